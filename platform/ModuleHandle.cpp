@@ -1,0 +1,3 @@
+#include "platform/ModuleHandle.h"
+
+void* hInstance = nullptr;

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "parameters/ParameterCurves.h"
+#include "plugin/CHalvoVST.h"
+
+namespace {
+
+struct CurveCase {
+  const char* what;
+  curves::Range range;
+  float position;
+  float real;
+};
+
+// Published points of the curves, with the range each parameter uses.
+const CurveCase kForwardCases[] = {
+    {"bypass 0.0", {2, 0, 1, 0}, 0.0f, 0},
+    {"bypass 0.5", {2, 0, 1, 0}, 0.5f, 0},
+    {"bypass 0.9989", {2, 0, 1, 0}, 0.9989f, 0},
+    {"bypass 0.999", {2, 0, 1, 0}, 0.999f, 1},
+    {"bypass 1.0", {2, 0, 1, 0}, 1.0f, 1},
+    {"meter mode 0.0", {2, 1, 3, 0}, 0.0f, 1},
+    {"meter mode 0.4994", {2, 1, 3, 0}, 0.4994f, 1},
+    {"meter mode 0.5", {2, 1, 3, 0}, 0.5f, 2},
+    {"meter mode 0.9994", {2, 1, 3, 0}, 0.9994f, 2},
+    {"meter mode 1.0", {2, 1, 3, 0}, 1.0f, 3},
+    {"stepped -20..20 at 0.3", {2, -20, 20, 0}, 0.3f, -8},
+    {"stepped -20..20 at 0.7", {2, -20, 20, 0}, 0.7f, 8},
+    {"makeup 0.0", {1, -20, 20, 0}, 0.0f, -20},
+    {"makeup 0.5", {1, -20, 20, 0}, 0.5f, 0},
+    {"makeup 1.0", {1, -20, 20, 0}, 1.0f, 20},
+    {"attack 0.0", {8, 1, 1000, 0}, 0.0f, 1},
+    {"attack 1.0", {8, 1, 1000, 0}, 1.0f, 1000},
+    {"release 0.0", {8, 50, 5000, 0}, 0.0f, 50},
+    {"release 1.0", {8, 50, 5000, 0}, 1.0f, 5000},
+    {"ratio 0.1", {1, 1, 11, 0}, 0.1f, 2},
+    {"ratio 1.0", {1, 1, 11, 0}, 1.0f, 11},
+    {"power 2.5", {6, 1, 1000, 2.5f}, 0.25f, 32.21875f},
+    {"exponential 1..1000", {7, 1, 1000, 0}, 0.5f, 31.622776f},
+    {"logarithmic 1..1000", {8, 1, 1000, 0}, 0.5f, 31.622776f},
+};
+
+TEST(ParameterCurves, ForwardPoints) {
+  for (const CurveCase& c : kForwardCases) EXPECT_FLOAT_EQ(curves::forward(c.range, c.position), c.real) << c.what;
+}
+
+TEST(ParameterCurves, InversePoints) {
+  EXPECT_FLOAT_EQ(curves::inverse({8, 1, 1000, 0}, 50), 0.5663233f);
+  EXPECT_FLOAT_EQ(curves::inverse({8, 50, 5000, 0}, 200), 0.30103f);
+  EXPECT_FLOAT_EQ(curves::inverse({6, 1, 1000, 2.5f}, 32.21875f), 0.25f);
+  EXPECT_FLOAT_EQ(curves::inverse({7, 5, 100, 0}, 28.75f), 0.7030194f);
+  EXPECT_EQ(curves::inverse({0, 0, 1, 0}, 0.7f), 0.0f);
+  EXPECT_EQ(curves::forward({9, 0, 1, 0}, 0.7f), 0.0f);
+}
+
+TEST(ParameterCurves, RoundTripWithinFloatRounding) {
+  const curves::Range ranges[] = {{1, -20, 20, 0}, {3, 0, 10, 0}, {4, 0, 10, 0}, {5, 0, 10, 0},
+                                  {6, 1, 1000, 2.5f}, {7, 1, 1000, 0}, {8, 50, 5000, 0}};
+  for (const curves::Range& r : ranges)
+    for (float x = 0.05f; x < 1.0f; x += 0.1f)
+      EXPECT_NEAR(curves::inverse(r, curves::forward(r, x)), x, 2e-6f) << "curve " << r.curve << " at " << x;
+}
+
+TEST(ParameterCurves, NoClamping) {
+  EXPECT_FLOAT_EQ(curves::forward({1, -20, 20, 0}, 1.5f), 40.0f);
+  EXPECT_TRUE(std::isnan(curves::forward({3, 0, 1, 0}, -0.5f)));
+  EXPECT_TRUE(std::isnan(curves::inverse({8, 1, 1000, 0}, -5.0f)));
+}
+
+class EffectParameters : public ::testing::Test {
+protected:
+  std::string display(int index) {
+    char text[256] = "untouched";
+    effect.getParameterDisplay(index, text);
+    return text;
+  }
+  std::string label(int index) {
+    char text[256] = "untouched";
+    effect.getParameterLabel(index, text);
+    return text;
+  }
+  std::string name(int index) {
+    char text[256] = "untouched";
+    effect.getParameterName(index, text);
+    return text;
+  }
+  CHalvoVST effect{nullptr};
+};
+
+TEST_F(EffectParameters, DefaultsNamesLabelsAndTexts) {
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* text;
+    float position;
+  };
+  const Row rows[kNumParameters] = {
+      {"Internal Use", "", "Off", 0.0f}, {"Bypass", "", "Off", 0.0f},      {"Threshold", "dB", "0.00", 0.0f},
+      {"Ratio", "", "2.0:1", 0.1f},      {"Attack", "ms", "50.0", 0.5663233f}, {"Release", "ms", "200.0", 0.30103f},
+      {"Makeup", "dB", "0.00", 0.5f},    {"Mode", "", "Off", 0.0f},      {"Meter Mode", "", "GR", 1.0f},
+  };
+  for (int i = 0; i < kNumParameters; ++i) {
+    EXPECT_EQ(name(i), rows[i].name) << i;
+    EXPECT_EQ(label(i), rows[i].label) << i;
+    EXPECT_EQ(display(i), rows[i].text) << i;
+    EXPECT_FLOAT_EQ(effect.getParameter(i), rows[i].position) << i;
+    EXPECT_FLOAT_EQ(effect.factoryValues[i], rows[i].position) << i;
+    EXPECT_FLOAT_EQ(effect.presetRecords[0].values[i], rows[i].position) << i;
+  }
+}
+
+TEST_F(EffectParameters, DisplayTextsAcrossTheRange) {
+  struct Row {
+    int index;
+    float position;
+    const char* text;
+  };
+  const Row rows[] = {
+      {1, 1.0f, "On"},   {2, 1.0f / 3.0f, "20.00"}, {3, 1.0f, "11.0:1"}, {4, 0.0f, "1.0"},
+      {4, 1.0f, "1000.0"}, {5, 1.0f, "5000.0"},   {6, 0.0f, "-20.00"}, {7, 1.0f, "On"},
+      {8, 0.5f, "OUT"},  {8, 0.0f, "IN"},
+  };
+  for (const Row& r : rows) {
+    effect.setParameter(r.index, r.position);
+    EXPECT_EQ(display(r.index), r.text) << r.index << " at " << r.position;
+  }
+}
+
+TEST_F(EffectParameters, OutOfRangeIndicesChangeNothingAndLeaveBuffersUntouched) {
+  const float before = effect.makeupGain;
+  effect.setParameter(9, 0.5f);
+  effect.setParameter(-1, 0.5f);
+  EXPECT_EQ(effect.makeupGain, before);
+  EXPECT_EQ(effect.getParameter(9), 0.0f);
+  EXPECT_EQ(effect.getParameter(14), 0.0f);
+  EXPECT_EQ(effect.getParameter(-1), 0.0f);
+  for (int index : {-1, 9, 12}) {
+    EXPECT_EQ(display(index), "untouched");
+    EXPECT_EQ(label(index), "untouched");
+    EXPECT_EQ(name(index), "untouched");
+  }
+}
+
+TEST_F(EffectParameters, SteppedAndInertParametersReadBackTheirStep) {
+  effect.setParameter(kBypass, 0.7f);
+  EXPECT_EQ(effect.getParameter(kBypass), 0.0f);
+  EXPECT_EQ(effect.bypassValue, 0.0f);
+  effect.setParameter(kBypass, 0.9995f);
+  EXPECT_EQ(effect.bypassValue, 1.0f);
+  effect.setParameter(kInternalUse, 0.7f);
+  EXPECT_EQ(effect.parameters[kInternalUse].value, 0.0f);
+  EXPECT_EQ(effect.getParameter(kInternalUse), 0.0f);
+}
+
+TEST_F(EffectParameters, MakeupGainFollowsTheMakeupParameter) {
+  effect.setParameter(kMakeup, 1.0f);
+  EXPECT_EQ(effect.makeupGain, 10.0f);
+  effect.setParameter(kMakeup, 0.0f);
+  EXPECT_FLOAT_EQ(effect.makeupGain, 0.1f);
+  effect.setParameter(kMakeup, 0.5f);
+  EXPECT_EQ(effect.makeupGain, 1.0f);
+}
+
+TEST_F(EffectParameters, MappingQueriesOfTheTable) {
+  EXPECT_EQ(effect.getParameterMin(kRelease), 50.0f);
+  EXPECT_EQ(effect.getParameterMax(kRelease), 5000.0f);
+  EXPECT_EQ(effect.getParameterUnit(kAttack), 24);
+  EXPECT_EQ(effect.getParameterMin(9), 0.0f);
+  EXPECT_EQ(effect.getParameterUnit(-3), 0);
+  EXPECT_TRUE(effect.isParameterLogarithmic(kAttack));
+  EXPECT_FALSE(effect.isParameterLogarithmic(kRatio));
+  EXPECT_FLOAT_EQ(effect.toReal(kAttack, 1.0f), 1000.0f);
+  EXPECT_FLOAT_EQ(effect.toNormalized(kMakeup, 0.0f), 0.5f);
+  EXPECT_EQ(effect.toReal(kInternalUse, 0.5f), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "plugin/CHalvoVST.h"
+#include "support/RecordingHost.h"
+
+namespace {
+
+class ProgramStore : public ::testing::Test {
+protected:
+  // Fills records 2.. with presets named "P2", "P3", ... whose Threshold is index / 10.
+  void loadPresets(int presets) {
+    for (int i = 2; i < 2 + presets; ++i) {
+      PresetRecord& record = effect.presetRecords[i];
+      record.tag = 0;
+      std::snprintf(record.name, sizeof record.name, "P%d", i);
+      std::memcpy(record.values, effect.factoryValues, sizeof record.values);
+      record.values[kThreshold] = i / 10.0f;
+    }
+    effect.presetCount = presets ? 2 + presets : 0;
+  }
+  std::string programName() {
+    char text[256];
+    effect.getProgramName(text);
+    return text;
+  }
+
+  RecordingHost host;
+  CHalvoVST effect{&RecordingHost::callback};
+};
+
+TEST_F(ProgramStore, AfterConstruction) {
+  EXPECT_EQ(programName(), "Factory Setting");
+  EXPECT_EQ(effect.getCurrentPreset(), 1);
+  EXPECT_EQ(effect.presetCount, 0);
+  char name[256];
+  effect.getPresetName(name);
+  EXPECT_STREQ(name, "Untitled");
+  effect.nextPreset();
+  effect.previousPreset();
+  effect.selectPreset(2);
+  EXPECT_EQ(effect.getCurrentPreset(), 1);
+  EXPECT_EQ(programName(), "Factory Setting");
+}
+
+TEST_F(ProgramStore, SelectAppliesValuesNameAndTagAndReportsEachParameter) {
+  loadPresets(3);
+  host.calls.clear();
+  effect.selectPreset(3);
+  EXPECT_EQ(effect.getCurrentPreset(), 3);
+  EXPECT_EQ(programName(), "P3");
+  EXPECT_FLOAT_EQ(effect.getParameter(kThreshold), 0.3f);
+  EXPECT_EQ(effect.presetRecords[3].tag, kUniqueID);
+  EXPECT_EQ(host.count(audioMasterAutomate), 9);
+  EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
+}
+
+TEST_F(ProgramStore, SelectRefusesRecordsOutsideThePresets) {
+  loadPresets(2);
+  for (int index : {-1, 0, 1, 4, 511}) {
+    effect.selectPreset(index);
+    EXPECT_EQ(effect.getCurrentPreset(), 1) << index;
+  }
+}
+
+TEST_F(ProgramStore, SteppingWraps) {
+  loadPresets(3);  // records 2, 3, 4
+  const int forward[] = {2, 3, 4, 2};
+  for (int expected : forward) {
+    effect.nextPreset();
+    EXPECT_EQ(effect.getCurrentPreset(), expected);
+  }
+  effect.loadFactoryProgram();
+  EXPECT_EQ(effect.getCurrentPreset(), 1);
+  effect.previousPreset();
+  EXPECT_EQ(effect.getCurrentPreset(), 4);
+  host.calls.clear();
+  effect.previousPreset();
+  EXPECT_EQ(host.count(audioMasterUpdateDisplay), 2);  // the apply's and the step's own
+}
+
+TEST_F(ProgramStore, OnePresetIsReachedFromBothArrows) {
+  loadPresets(1);
+  for (int i = 0; i < 3; ++i) {
+    effect.nextPreset();
+    EXPECT_EQ(effect.getCurrentPreset(), 2);
+    effect.previousPreset();
+    EXPECT_EQ(effect.getCurrentPreset(), 2);
+  }
+}
+
+TEST_F(ProgramStore, IndexBeyondAShrunkenList) {
+  loadPresets(4);
+  effect.selectPreset(5);
+  loadPresets(2);  // records 2, 3: the current index 5 now lies beyond the list
+  effect.previousPreset();
+  EXPECT_EQ(effect.getCurrentPreset(), 4);
+  EXPECT_EQ(programName(), "P5");  // nothing selected yet
+  effect.previousPreset();
+  EXPECT_EQ(effect.getCurrentPreset(), 3);
+  EXPECT_EQ(programName(), "P3");
+  effect.selectPreset(3);
+  loadPresets(1);
+  effect.nextPreset();
+  EXPECT_EQ(effect.getCurrentPreset(), 2);
+}
+
+TEST_F(ProgramStore, HostRenamesTheProgramNotTheRecord) {
+  char name[] = "Live Vocal";
+  effect.setProgramName(name);
+  EXPECT_EQ(programName(), "Live Vocal");
+  char record[256];
+  effect.getPresetName(record);
+  EXPECT_STREQ(record, "Untitled");
+}
+
+TEST_F(ProgramStore, NamesAreCutTo31Characters) {
+  const std::string longName(40, 'x');
+  effect.setPresetName(longName.c_str());
+  char text[256];
+  effect.getPresetName(text);
+  EXPECT_EQ(std::string(text), longName.substr(0, 31));
+}
+
+TEST_F(ProgramStore, IndexedNames) {
+  loadPresets(2);
+  char text[256] = "untouched";
+  EXPECT_FALSE(effect.getPresetNameIndexed(-1, text));
+  EXPECT_FALSE(effect.getPresetNameIndexed(4, text));
+  EXPECT_STREQ(text, "untouched");
+  EXPECT_TRUE(effect.getPresetNameIndexed(3, text));
+  EXPECT_STREQ(text, "P3");
+}
+
+TEST_F(ProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
+  loadPresets(2);
+  effect.selectPreset(2);
+  host.calls.clear();
+  effect.loadFactoryProgram();
+  EXPECT_EQ(effect.getCurrentPreset(), 1);
+  EXPECT_EQ(programName(), "Factory Setting");
+  EXPECT_EQ(effect.getParameter(kThreshold), 0.0f);
+  EXPECT_EQ(host.count(audioMasterAutomate), 9);
+  char record[256];
+  effect.getPresetName(record);
+  EXPECT_STREQ(record, "Untitled");
+}
+
+}  // namespace
