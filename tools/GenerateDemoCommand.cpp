@@ -1,0 +1,36 @@
+// vsthost generate-demo <out.wav>: the default input, drum-like bursts with loud and quiet hits.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/Arguments.h"
+#include "tools/Commands.h"
+#include "tools/DemoSignal.h"
+#include "tools/WavWriter.h"
+
+int runGenerateDemo(int argc, char** argv) {
+  Arguments arguments;
+  std::string error;
+  if (!arguments.parse(argc, argv, 2, {"seconds", "rate", "channels"}, error)) return fail(error.c_str(), 2);
+  if (arguments.positional().size() != 1)
+    return fail("usage: vsthost generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]", 2);
+  double seconds = 0.0;
+  long long rate = 0, channels = 0;
+  if (!parseNumber(arguments.value("seconds", "8"), seconds) || seconds <= 0.0 || seconds > 3600.0)
+    return fail("--seconds must be a number above 0 and at most 3600", 2);
+  if (!parseInteger(arguments.value("rate", "44100"), 8000, 768000, rate))
+    return fail("--rate must be a whole number of Hz from 8000 to 768000", 2);
+  if (!parseInteger(arguments.value("channels", "2"), 1, 2, channels)) return fail("--channels must be 1 or 2", 2);
+
+  const std::vector<float> samples =
+      DemoSignal::drums(static_cast<int>(rate), seconds, static_cast<int>(channels));
+  const std::string& path = arguments.positional()[0];
+  WavWriter writer;
+  const long long frames = static_cast<long long>(samples.size()) / channels;
+  if (!writer.open(path, static_cast<int>(rate), static_cast<int>(channels), error) ||
+      !writer.write(samples.data(), frames, error) || !writer.commit(error))
+    return fail(error.c_str());
+  std::printf("wrote:    %s, %lld Hz, %lld channel%s, %lld frames (%.2f s) of drum-like bursts\n", path.c_str(), rate,
+              channels, channels == 1 ? "" : "s", frames, static_cast<double>(frames) / rate);
+  return 0;
+}

@@ -1,0 +1,165 @@
+// vsthost render <plugin> <in.wav> <out.wav>: the whole file through the plug-in, block by block
+// at the file's sample rate, into a 32-bit float WAV with the plug-in's output channels.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/Arguments.h"
+#include "tools/Commands.h"
+#include "tools/HostedPlugin.h"
+#include "tools/ParameterAssignment.h"
+#include "tools/PluginIdentity.h"
+#include "tools/SignalStats.h"
+#include "tools/WavReader.h"
+#include "tools/WavWriter.h"
+
+namespace {
+
+constexpr long long kDefaultBlock = 512;
+constexpr long long kMaxBlock = 1 << 20;
+// Files longer than this report their progress on stderr.
+constexpr double kProgressSeconds = 60.0;
+
+// Which file channel feeds each plug-in input; -1 feeds silence.
+bool mapInputs(int fileChannels, int pluginInputs, std::vector<int>& source, std::string& error) {
+  if (pluginInputs < 1) {
+    error = "the plug-in has no audio inputs; there is nothing to feed the file to";
+    return false;
+  }
+  if (fileChannels > pluginInputs) {
+    error = "the input file has " + std::to_string(fileChannels) + " channels but the plug-in takes only " +
+            std::to_string(pluginInputs) + " input" + (pluginInputs == 1 ? "" : "s");
+    return false;
+  }
+  source.assign(pluginInputs, -1);
+  if (fileChannels == 1 && pluginInputs >= 2) {
+    // A mono file feeds a stereo plug-in on both sides, as a host's mono-to-stereo insert does.
+    source[0] = source[1] = 0;
+  } else {
+    for (int c = 0; c < fileChannels; ++c) source[c] = c;
+  }
+  return true;
+}
+
+void printSettings(const HostedPlugin& plugin, const std::vector<std::string>& sets) {
+  for (const std::string& text : sets) {
+    ParameterAssignment assignment;
+    std::string ignored;
+    if (!ParameterAssignment::resolve(text, plugin, assignment, ignored)) continue;
+    const int i = assignment.index;
+    std::string shown = plugin.parameterDisplay(i);
+    const std::string label = plugin.parameterLabel(i);
+    if (!label.empty()) shown += " " + label;
+    std::printf("set:      #%d %s = %.6f (reads %.6f, \"%s\")\n", i, plugin.parameterName(i).c_str(),
+                assignment.value, plugin.getParameter(i), shown.c_str());
+  }
+}
+
+void printLevels(const SignalStats& input, const SignalStats& output) {
+  std::printf("\n%-8s %11s %11s %12s %12s   (dBFS)\n", "channel", "input peak", "input RMS", "output peak",
+              "output RMS");
+  const int rows = input.channels() > output.channels() ? input.channels() : output.channels();
+  for (int c = 0; c < rows; ++c) {
+    const bool in = c < input.channels(), out = c < output.channels();
+    std::printf("%-8d %11s %11s %12s %12s\n", c + 1, in ? SignalStats::formatDb(input.peakDb(c)).c_str() : "",
+                in ? SignalStats::formatDb(input.rmsDb(c)).c_str() : "",
+                out ? SignalStats::formatDb(output.peakDb(c)).c_str() : "",
+                out ? SignalStats::formatDb(output.rmsDb(c)).c_str() : "");
+  }
+}
+
+}  // namespace
+
+int runRender(int argc, char** argv) {
+  Arguments arguments;
+  std::string error;
+  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error)) return fail(error.c_str(), 2);
+  if (arguments.positional().size() != 3)
+    return fail("usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...]", 2);
+  const std::string& pluginPath = arguments.positional()[0];
+  const std::string& inputPath = arguments.positional()[1];
+  const std::string& outputPath = arguments.positional()[2];
+  long long block = kDefaultBlock;
+  if (!parseInteger(arguments.value("block", std::to_string(kDefaultBlock)), 1, kMaxBlock, block))
+    return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(), 2);
+
+  WavReader reader;
+  if (!reader.open(inputPath, error)) return fail(error.c_str());
+  HostedPlugin plugin;
+  if (!plugin.load(pluginPath, error)) return fail(error.c_str());
+  std::vector<int> source;
+  if (!mapInputs(reader.channels(), plugin.numInputs(), source, error)) return fail(error.c_str());
+  if (plugin.numOutputs() < 1) return fail("the plug-in has no audio outputs");
+
+  plugin.configure(reader.sampleRate(), static_cast<int>(block));
+  const std::vector<std::string> sets = arguments.values("set");
+  if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
+
+  const int fileChannels = reader.channels(), inputs = plugin.numInputs(), outputs = plugin.numOutputs();
+  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n", PluginIdentity::displayName(plugin, pluginPath).c_str(),
+              inputs, outputs, PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(), reader.sampleRate(),
+              fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
+              static_cast<double>(reader.frames()) / reader.sampleRate());
+  if (fileChannels == 1 && inputs >= 2) std::printf("mapping:  the mono channel feeds inputs 1 and 2\n");
+  for (int i = 0; i < inputs; ++i)
+    if (source[i] < 0) std::printf("mapping:  input %d gets silence\n", i + 1);
+  std::printf("block:    %lld frames\n", block);
+  printSettings(plugin, sets);
+
+  WavWriter writer;
+  if (!writer.open(outputPath, reader.sampleRate(), outputs, error)) return fail(error.c_str());
+
+  std::vector<float> fileBlock(static_cast<size_t>(block) * fileChannels);
+  std::vector<float> outputBlock(static_cast<size_t>(block) * outputs);
+  std::vector<std::vector<float>> inputData(inputs, std::vector<float>(block, 0.0f));
+  std::vector<std::vector<float>> outputData(outputs, std::vector<float>(block, 0.0f));
+  std::vector<float*> inputPointers(inputs), outputPointers(outputs);
+  for (int i = 0; i < inputs; ++i) inputPointers[i] = inputData[i].data();
+  for (int o = 0; o < outputs; ++o) outputPointers[o] = outputData[o].data();
+  SignalStats inputStats(fileChannels), outputStats(outputs);
+
+  const bool showProgress = reader.frames() > kProgressSeconds * reader.sampleRate();
+  int lastTenth = 0;
+  long long done = 0;
+  plugin.resume();
+  for (;;) {
+    const long long got = reader.read(fileBlock.data(), block);
+    if (got <= 0) break;
+    const int frames = static_cast<int>(got);
+    inputStats.addInterleaved(fileBlock.data(), got);
+    for (int i = 0; i < inputs; ++i)
+      for (int f = 0; f < frames; ++f)
+        inputData[i][f] = source[i] < 0 ? 0.0f : fileBlock[static_cast<size_t>(f) * fileChannels + source[i]];
+    plugin.process(inputPointers.data(), outputPointers.data(), frames);
+    for (int o = 0; o < outputs; ++o)
+      for (int f = 0; f < frames; ++f) outputBlock[static_cast<size_t>(f) * outputs + o] = outputData[o][f];
+    outputStats.addInterleaved(outputBlock.data(), got);
+    if (!writer.write(outputBlock.data(), got, error)) return fail(error.c_str());
+    done += got;
+    if (showProgress && done * 10 / reader.frames() > lastTenth) {
+      lastTenth = static_cast<int>(done * 10 / reader.frames());
+      std::fprintf(stderr, "vsthost: rendered %d%%\n", lastTenth * 10);
+    }
+  }
+
+  // Read before suspending: the meters belong to the running effect, not to a stopped one.
+  float meters[3] = {0.0f, 0.0f, 0.0f};
+  const bool veltran = PluginIdentity::isVeltran(plugin);
+  if (veltran)
+    for (int i = 0; i < 3; ++i) meters[i] = plugin.getParameter(15 + i);
+  plugin.suspend();
+
+  if (done != reader.frames() && reader.frames() > 0)
+    return fail(("the input file ended after " + std::to_string(done) + " of " + std::to_string(reader.frames()) +
+                 " frames")
+                    .c_str());
+  if (!writer.commit(error)) return fail(error.c_str());
+
+  printLevels(inputStats, outputStats);
+  if (veltran)
+    std::printf("\nmeters:   needle %.6f, left tube %.6f, right tube %.6f\n", meters[0], meters[1], meters[2]);
+  std::printf("\nwrote:    %s, %d channel%s, 32-bit float, %lld frames\n", outputPath.c_str(), outputs,
+              outputs == 1 ? "" : "s", done);
+  return 0;
+}

@@ -1,0 +1,69 @@
+// vsthost: a small offline VST 2.4 host for trying plug-ins from the command line.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/Commands.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+  const char* summary;
+};
+
+const Subcommand kSubcommands[] = {
+    {"info", runInfo, "info <plugin>",
+     "identity, channels, flags and every parameter (index, name, display, label, value)"},
+    {"render", runRender, "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...]",
+     "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
+     "      prints peak and RMS per channel (and Veltran's meters)"},
+    {"generate-demo", runGenerateDemo, "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]",
+     "writes deterministic drum-like bursts with loud and quiet hits"},
+    {"bench", runBench,
+     "bench <plugin>... [--rate 48000] [--block 64,512,4096] [--seconds 2] [--repeat 7] [--set ...]",
+     "ns per frame of processing at each block size, beside a memcpy floor"},
+};
+
+void printHelp(FILE* out) {
+  std::fprintf(out,
+               "usage: vsthost <command> [arguments]\n\n"
+               "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main)\n"
+               "and drives it offline, as a host does.\n\ncommands:\n");
+  for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
+  std::fprintf(out,
+               "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
+               "repeat it for several parameters. Output files appear only when the command succeeds.\n");
+}
+
+}  // namespace
+
+int fail(const char* message, int status) {
+  std::fprintf(stderr, "vsthost: error: %s\n", message);
+  return status;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    printHelp(stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+    printHelp(stdout);
+    return 0;
+  }
+  for (const Subcommand& command : kSubcommands) {
+    if (std::strcmp(argv[1], command.name) != 0) continue;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        std::printf("usage: vsthost %s\n  %s\n", command.usage, command.summary);
+        return 0;
+      }
+    }
+    return command.run(argc, argv);
+  }
+  std::fprintf(stderr, "vsthost: error: unknown command '%s'\n\n", argv[1]);
+  printHelp(stderr);
+  return 2;
+}
