@@ -1,0 +1,121 @@
+// The preset file system over Win32, with the ANSI ("A") calls: preset paths are single-byte
+// text in the system's code page. A 32-bit process on 64-bit Windows reads the registry's
+// 32-bit view, so its program-files folder is "Program Files (x86)".
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/PresetFileSystem.h"
+
+namespace presetfs {
+
+namespace {
+
+/// The last-error codes of a name that exists already, from CreateFile's CREATE_NEW.
+bool alreadyExists(DWORD error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool writeAll(HANDLE file, const unsigned char* bytes, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+char pathSeparator() {
+  return '\\';
+}
+
+bool programFilesFolder(char* out, size_t size) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  // The registry does not promise a terminating NUL: one byte is kept back for it.
+  char value[256];
+  DWORD type = 0;
+  DWORD bytes = sizeof value - 1;
+  const LONG result =
+      RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  value[bytes] = 0;
+  size_t length = strlen(value);
+  while (length > 0 && value[length - 1] == '\\') value[--length] = 0;
+  if (length == 0 || length + 1 > size) return false;
+  std::memcpy(out, value, length + 1);
+  return true;
+}
+
+bool folderExists(const char* path) {
+  // A search for "path\*" finds at least the folder's own entry when the folder exists.
+  const std::string pattern = std::string(path) + "\\*";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+bool createFolder(const char* path) {
+  return CreateDirectoryA(path, nullptr) != 0;
+}
+
+bool listFolder(const char* folder, const std::function<bool(const char*, EntryKind)>& visit) {
+  const std::string pattern = std::string(folder) + "*";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    const EntryKind kind =
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::directory : EntryKind::file;
+    if (!visit(found.cFileName, kind)) break;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return true;
+}
+
+bool replaceFile(const char* path, const void* bytes, size_t size) {
+  const std::string target(path);
+  const size_t slash = target.rfind('\\');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+
+  // MoveFileEx would refuse a read-only target too; asking first keeps the temporary file unmade.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+    return false;
+
+  // ".xxxx.tmp" is at most 4 characters longer than the shortest preset file name ("x.prg"), so a
+  // target within 255 characters gives a temporary path within MAX_PATH.
+  static unsigned counter = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+  std::string temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 32 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, ".%04x.tmp", ++counter & 0xffffu);
+    temporary = folder + name;
+    file =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && !alreadyExists(GetLastError())) return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+
+  bool written = writeAll(file, static_cast<const unsigned char*>(bytes), size) && FlushFileBuffers(file);
+  written = CloseHandle(file) && written;
+  if (written && MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileA(temporary.c_str());
+  return false;
+}
+
+}  // namespace presetfs

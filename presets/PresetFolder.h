@@ -1,0 +1,16 @@
+// Where the preset files live: program-files folder, maker folder "Halvo", "Plug-In Settings" and
+// the product folder, each level created when missing.
+#pragma once
+
+#include <cstddef>
+
+/// The longest path, in characters, that the preset folder and its files may have (256 with the NUL).
+constexpr size_t kMaxPresetPath = 255;
+
+/// Finds or creates the preset folder of productFolder and writes its path, ending with the
+/// platform's separator, into out (256 characters). Windows: "C:\Program Files\Halvo\Plug-In
+/// Settings\Veltran\" (Program Files (x86) for a 32-bit process on 64-bit Windows); POSIX:
+/// "$XDG_DATA_HOME/Halvo/Plug-In Settings/Veltran/". Returns false with out untouched when the
+/// program-files folder can't be found, a level can't be created, or the path would pass 255
+/// characters.
+bool buildPresetFolder(const char* productFolder, char* out);
