@@ -1,5 +1,11 @@
 // The stereo-linked feed-forward compressor: one linear gain per stereo sample pair.
 // Knows nothing of VST, parameters, meters or bypass.
+//
+// Threads: setControl, setSampleRate and getControl may run on any host thread; they touch only
+// the settings and the coefficients derived from them, which are relaxed atomics so the audio
+// thread reads each one whole. computeGain (and CompressorBlock, its block form) runs on the
+// audio thread and owns the state. reset() writes the state too: the host calls it on resume,
+// while no audio is being processed.
 #pragma once
 
 #include <atomic>
@@ -17,6 +23,8 @@ public:
   /// rate is raised to 44100 if lower. Every setting starts at 0 until setControl is called.
   explicit CVeltranCompressor(double rate);
   virtual ~CVeltranCompressor();
+  CVeltranCompressor(const CVeltranCompressor&) = delete;
+  CVeltranCompressor& operator=(const CVeltranCompressor&) = delete;
 
   /// Empties the detector window; envelope, level, gains, counter and settings carry over.
   virtual void reset();
@@ -29,15 +37,20 @@ public:
   virtual double getControl(int index);
   /// Advances the engine by one sample frame and returns the new gain (at most 1).
   /// Must be called exactly once per frame: decimation and time constants count calls.
+  /// A non-finite detector input (NaN, +-Inf) enters the detector as 0, so one bad sample
+  /// cannot poison the window sum and the envelope for good.
   virtual double computeGain(float left, float right);
   virtual void resetCounter();
 
 protected:
-  // Settings: written by setControl / setSampleRate on a host thread, read by the audio thread.
+  friend class CompressorBlock;
+
+  // Settings and their derived coefficients: written by setControl / setSampleRate on a host
+  // thread, read by the audio thread.
   std::atomic<double> sampleRate;
   std::atomic<double> thresholdDb;
   std::atomic<double> ratio;
-  double kneeHalfWidthDb;
+  double kneeHalfWidthDb;  // constant 1.0 from construction on
   std::atomic<double> attackMs;
   std::atomic<double> releaseMs;
   std::atomic<double> detectorMode;

@@ -1,11 +1,213 @@
-// Placeholder until the process loop lands.
+// The audio path of the effect: the per-frame loop with bypass, makeup and the five peak
+// followers, the meter read-outs for the editor, and the host's sample-rate, suspend and resume.
+//
+// Threads: processReplacing / processBlock run on the host's audio thread and are the only
+// writers of the meters; setParameter writes bypassValue, makeupGain and the engine's settings
+// from any thread. Each is a relaxed atomic read once at the start of a block, so a block uses
+// whole old or whole new values; the meters are stored back once at its end.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dsp/CompressorBlock.h"
 #include "plugin/CHalvoVST.h"
 
-void CHalvoVST::setSampleRate(float rate) { AudioEffectX::setSampleRate(rate); }
-void CHalvoVST::suspend() {}
-void CHalvoVST::resume() {}
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr float kMinimumSampleRate = 44100.0f;
+/// The largest float below 2^31: a host's absurd rate still truncates to a valid int.
+constexpr float kLargestIntegerRate = 2147483520.0f;
+
+constexpr float kFlushOffset = 1e-18f;
+/// flushTiny leaves every float of at least this magnitude unchanged (half an ulp of 2^-35 is
+/// 2^-59, more than 1e-18).
+constexpr float kFlushIdentityFloor = 0x1p-35f;
+
+constexpr float kNeedleExponent = 0.54f;
+constexpr float kTubeExponent = 0.485f;
+/// The needle's position at 0 dBFS, and its rest position in GR mode.
+constexpr float kNeedleFullScale = 0.75f;
+
+/// The loop's denormal guard: magnitudes below about 5e-26 become 0.
+inline float flushTiny(float x) {
+  const float raised = x + kFlushOffset;
+  return raised - kFlushOffset;
+}
+
+/// A peak follower: instant attack to a greater value, release by decay per frame. (Measured: a
+/// branch-free blend here is slower than the branch, which mostly predicts "decay".)
+inline float follow(float peak, float value, double decay) {
+  return peak < value ? value : static_cast<float>(peak * decay);
+}
+
+/// The follower for values that may be NaN or infinite: it only takes a finite value, so an
+/// infinite sample cannot pin the meter for good (NaN never compares greater anyway).
+inline float followFinite(float peak, float value, double decay) {
+  return follow(peak, std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0f, decay);
+}
+
+template <bool kMayBeNonFinite>
+inline float track(float peak, float value, double decay) {
+  if constexpr (kMayBeNonFinite) return followFinite(peak, value, decay);
+  return follow(peak, value, decay);
+}
+
+inline float larger(float a, float b) { return a < b ? b : a; }
+
+inline float power(float x, float exponent) {
+  return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(exponent)));
+}
+
+/// The five followers, held in locals while a block runs. They are never negative: they start
+/// at +0 and only take values above a non-negative peak, or decay.
+struct Meters {
+  float inputLeft, inputRight, outputLeft, outputRight, gainReduction;
+
+  void flushAll() {
+    inputLeft = flushTiny(inputLeft);
+    inputRight = flushTiny(inputRight);
+    gainReduction = flushTiny(gainReduction);
+    outputLeft = flushTiny(outputLeft);
+    outputRight = flushTiny(outputRight);
+  }
+  /// flushAll, done only where it changes something: flushTiny leaves +0 and every value from
+  /// 2^-35 up as it is, and a signal keeps all five there, so in the common case one compare
+  /// on the smallest decides and the guard stays off the followers' frame-to-frame chains.
+  void flushWhereNeeded() {
+    const float smallest = std::min(std::min(std::min(inputLeft, inputRight), std::min(outputLeft, outputRight)),
+                                    gainReduction);
+    if (__builtin_expect(smallest >= kFlushIdentityFloor, 1)) return;
+    flushIfTiny(inputLeft);
+    flushIfTiny(inputRight);
+    flushIfTiny(gainReduction);
+    flushIfTiny(outputLeft);
+    flushIfTiny(outputRight);
+  }
+
+private:
+  static void flushIfTiny(float& x) {
+    if (x < kFlushIdentityFloor && x != 0.0f) x = flushTiny(x);
+  }
+};
+
+/// Inputs up to this magnitude give finite outputs even at +20 dB makeup (gain at most 1, makeup
+/// about 10), so a block of them needs no finiteness test per follower.
+constexpr float kSafeInput = 1e37f;
+
+bool allSafe(const float* left, const float* right, int frames) {
+  for (int i = 0; i < frames; ++i)
+    if (!(std::fabs(left[i]) <= kSafeInput && std::fabs(right[i]) <= kSafeInput)) return false;  // NaN too
+  return true;
+}
+
+/// The processed frames. kMayBeNonFinite: the block holds NaN, infinite or huge samples, so the
+/// followers must refuse non-finite values.
+template <bool kMayBeNonFinite>
+void processFrames(CompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight, float* outLeft,
+                   float* outRight, int frames, float makeup, double decay) {
+  for (int i = 0; i < frames; ++i) {
+    // The guarded inputs, not the raw ones, are what reaches the outputs. Both are read before
+    // either output is written: the buffers may alias, in place or even crosswise.
+    const float left = flushTiny(inLeft[i]);
+    const float right = flushTiny(inRight[i]);
+    m.inputLeft = track<kMayBeNonFinite>(m.inputLeft, left, decay);
+    m.inputRight = track<kMayBeNonFinite>(m.inputRight, right, decay);
+
+    const float g = static_cast<float>(engine.step(left, right));
+    m.gainReduction = follow(m.gainReduction, 1.0f - g, decay);
+
+    // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
+    const float outputLeft = g * (makeup * left);
+    const float outputRight = g * (makeup * right);
+    outLeft[i] = outputLeft;
+    outRight[i] = outputRight;
+    m.outputLeft = track<kMayBeNonFinite>(m.outputLeft, outputLeft, decay);
+    m.outputRight = track<kMayBeNonFinite>(m.outputRight, outputRight, decay);
+
+    // The left followers carry the louder channel; the right ones keep their own.
+    m.inputLeft = larger(m.inputLeft, m.inputRight);
+    m.outputLeft = larger(m.outputLeft, m.outputRight);
+    m.flushWhereNeeded();
+  }
+}
+
+}  // namespace
+
+void CHalvoVST::setSampleRate(float rate) {
+  const float accepted = rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;  // NaN too
+  AudioEffectX::setSampleRate(accepted);
+  integerSampleRate = static_cast<int>(accepted < kLargestIntegerRate ? accepted : kLargestIntegerRate);
+  compressor.setSampleRate(static_cast<double>(integerSampleRate));
+}
+
+void CHalvoVST::suspend() { setSampleRate(getSampleRate()); }
+
+void CHalvoVST::resume() {
+  compressor.reset();
+  setSampleRate(getSampleRate());
+}
+
 void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   processBlock(inputs, outputs, sampleFrames, 2, 2);
 }
-void CHalvoVST::processBlock(float**, float**, int, int, int) {}
-float CHalvoVST::meterReadout(int) { return 0.0f; }
+
+// Two channels only; other counts are never passed and are ignored.
+void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, int numInputs, int numOutputs) {
+  if (sampleFrames <= 0 || numInputs < 2 || numOutputs < 2) return;
+  const float* inLeft = inputs[0];
+  const float* inRight = inputs[1];
+  float* outLeft = outputs[0];
+  float* outRight = outputs[1];
+  const double decay = meterDecay;
+  Meters m{inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
+           outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
+
+  if (bypassValue.load(relaxed) >= 0.5f) {
+    // Exact copies; the engine is not called, so it stays frozen; the meters only fall.
+    // Both inputs are read before either output is written.
+    for (int i = 0; i < sampleFrames; ++i) {
+      const float left = inLeft[i];
+      const float right = inRight[i];
+      outLeft[i] = left;
+      outRight[i] = right;
+      m.inputLeft = static_cast<float>(m.inputLeft * decay);
+      m.inputRight = static_cast<float>(m.inputRight * decay);
+      m.gainReduction = static_cast<float>(m.gainReduction * decay);
+      m.outputLeft = static_cast<float>(m.outputLeft * decay);
+      m.outputRight = static_cast<float>(m.outputRight * decay);
+      m.flushAll();
+    }
+  } else {
+    const float makeup = makeupGain.load(relaxed);
+    CompressorBlock engine(compressor);
+    if (allSafe(inLeft, inRight, sampleFrames))
+      processFrames<false>(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
+    else
+      processFrames<true>(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
+  }
+
+  inputPeakLeft.store(m.inputLeft, relaxed);
+  inputPeakRight.store(m.inputRight, relaxed);
+  outputPeakLeft.store(m.outputLeft, relaxed);
+  outputPeakRight.store(m.outputRight, relaxed);
+  gainReductionPeak.store(m.gainReduction, relaxed);
+}
+
+float CHalvoVST::meterReadout(int index) {
+  const float inputPeak = inputPeakLeft.load(relaxed);
+  if (index == kLeftTubeReadout || index == kRightTubeReadout) return power(inputPeak, kTubeExponent);
+  if (index != kNeedleMeterReadout) return 0.0f;
+
+  // Meter Mode's three positions are exactly 0 (IN), 0.5 (OUT) and 1 (GR).
+  const float mode = getNormalized(kMeterMode);
+  if (mode == 0.0f) return kNeedleFullScale * power(inputPeak, kNeedleExponent);
+  if (mode == 0.5f) return kNeedleFullScale * power(outputPeakLeft.load(relaxed), kNeedleExponent);
+  if (mode == 1.0f) {
+    const float p = power(std::fabs(gainReductionPeak.load(relaxed)), kNeedleExponent);
+    // Processing: the needle rests at full scale and falls as the reduction grows. Bypassed: it
+    // shows the decaying reduction follower itself.
+    return getNormalized(kBypass) == 0.0f ? kNeedleFullScale - kNeedleFullScale * p : kNeedleFullScale * p;
+  }
+  return 0.0f;
+}

@@ -1,0 +1,77 @@
+// processReplacing's cost per stereo frame at 48 kHz while compressing, at three block sizes,
+// next to the floor of copying the same buffers.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "plugin/CHalvoVST.h"
+
+namespace {
+
+/// The host's buffers: a loud noisy sine on both channels, well above the threshold.
+struct Buffers {
+  explicit Buffers(int n) : inLeft(n), inRight(n), outLeft(n), outRight(n) {
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
+    for (int i = 0; i < n; ++i) {
+      inLeft[i] = 0.6f * std::sin(i * 0.0577f) + noise(random);
+      inRight[i] = 0.5f * std::sin(i * 0.0411f + 1.0f) + noise(random);
+    }
+    ins[0] = inLeft.data();
+    ins[1] = inRight.data();
+    outs[0] = outLeft.data();
+    outs[1] = outRight.data();
+  }
+  std::vector<float> inLeft, inRight, outLeft, outRight;
+  float* ins[2];
+  float* outs[2];
+};
+
+void reportPerFrame(benchmark::State& state, int frames) {
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProcessReplacing(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  CHalvoVST effect(nullptr);
+  effect.setSampleRate(48000.0f);
+  // -20 dB threshold, ratio control 0.7, peak detection, 10 ms attack, 100 ms release; the
+  // coefficients are computed for 48 kHz since the rate was set first.
+  effect.setParameter(kThreshold, 20.0f / 60.0f);
+  effect.setParameter(kRatio, 0.7f);
+  effect.setParameter(kMode, 1.0f);
+  effect.setParameter(kAttack, 1.0f / 3.0f);
+  effect.setParameter(kRelease, 0.150515f);
+  Buffers buffers(frames);
+  for (int i = 0; i < 48000 / frames + 1; ++i) effect.processReplacing(buffers.ins, buffers.outs, frames);
+  if (effect.gainReductionPeak < 0.3f) state.SkipWithError("not compressing");
+
+  for (auto _ : state) {
+    effect.processReplacing(buffers.ins, buffers.outs, frames);
+    benchmark::ClobberMemory();
+  }
+  reportPerFrame(state, frames);
+  state.counters["reduction"] = effect.gainReductionPeak.load();
+}
+
+void BM_CopyFloor(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  Buffers buffers(frames);
+  for (auto _ : state) {
+    std::memcpy(buffers.outs[0], buffers.ins[0], frames * sizeof(float));
+    std::memcpy(buffers.outs[1], buffers.ins[1], frames * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  reportPerFrame(state, frames);
+}
+
+BENCHMARK(BM_ProcessReplacing)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_CopyFloor)->Arg(64)->Arg(512)->Arg(4096);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,56 @@
+// The steps of the compressor's detector and gain computer that the per-frame engine and its
+// block form share, so that both round exactly alike.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+namespace detector {
+
+/// The denormal guard's offset: the single-precision value of 1e-18, used in double arithmetic.
+constexpr double kGuardOffset = static_cast<double>(1e-18f);
+/// Adding and subtracting kGuardOffset leaves every double of at least this magnitude unchanged
+/// (half an ulp of 2^-6 is 2^-59, more than kGuardOffset, about 2^-59.8).
+constexpr double kGuardIdentityFloor = 0.015625;
+/// A window sum below this is silence (it also catches a sum driven negative by rounding).
+constexpr double kSilentSum = 1e-6;
+constexpr double kEntryWeight = 0.25;
+constexpr int kWindowLength = 64;
+/// 20 / ln(10): ln(envelope) times this is the envelope in dB.
+constexpr double kDbPerNeper = 8.685889638065037;
+/// ln(10) / 20: dB times this is the natural logarithm of the linear gain.
+constexpr double kNeperPerDb = 0.11512925464970228;
+
+/// Keeps recursive state out of denormal numbers: tiny magnitudes collapse to 0.
+inline double guard(double x) { return (x + kGuardOffset) - kGuardOffset; }
+
+/// The larger of the two samples as signed numbers, not the larger magnitude. A NaN or infinite
+/// result enters the detector as 0: the window sum and the envelope are recursive, and one such
+/// value would otherwise stay in them for good.
+inline double input(float left, float right) {
+  const float x = right > left ? right : left;
+  return std::fabs(x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+/// The detector value: |x| in Peak mode (mode above 0.5), x squared otherwise (0.5 is RMS).
+/// Double arithmetic, so a full-range float never overflows the window.
+inline double value(double x, double mode) { return mode > 0.5 ? std::fabs(x) : x * x; }
+
+/// The gain computer on a non-negative envelope (linear): a 2 * kneeHalfWidth dB quadratic knee
+/// centred on the threshold, then the straight line of the given slope. Never above 1.
+inline double gainTarget(double envelope, double kneeLow, double kneeHigh, double thresholdDb, double slope,
+                         double kneeHalfWidthDb) {
+  if (envelope <= kneeLow) return 1.0;  // exactly, without taking a logarithm
+  const double envelopeDb = std::log(envelope) * kDbPerNeper;
+  double gainDb;
+  if (envelope >= kneeHigh) {
+    gainDb = slope * (thresholdDb - envelopeDb);
+  } else {
+    // The knee's position rounded to float, as the gains have always been computed.
+    const float f = static_cast<float>((envelopeDb - (thresholdDb - kneeHalfWidthDb)) / kneeHalfWidthDb);
+    gainDb = -0.25 * slope * kneeHalfWidthDb * f * f;
+  }
+  return std::exp(gainDb * kNeperPerDb);
+}
+
+}  // namespace detector
