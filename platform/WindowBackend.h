@@ -1,0 +1,57 @@
+// The window-system side of the editor: one native child window that shows a frame buffer and
+// reports the mouse, pop-up menus run on it, and the handle that modal dialogs are owned by.
+// One implementation per window system (Win32 now, X11 later) plus an off-screen one for tests and
+// for hosts that give no parent window. The toolkit draws; a backend only presents and reports.
+//
+// Thread rule: every call, and every WindowEvents callback, happens on the thread that created the
+// window (the host's user-interface thread).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Mouse buttons and modifier keys of a mouse event, as a bit set.
+enum WindowInput : int {
+  kWindowLeftButton = 1,
+  kWindowMiddleButton = 2,
+  kWindowRightButton = 4,
+  kWindowShift = 8,
+  kWindowControl = 16,
+  kWindowAlt = 32,
+};
+
+/// What a backend reports to the window's owner. Coordinates are window pixels, origin top left.
+class WindowEvents {
+public:
+  virtual ~WindowEvents() = default;
+  /// A button went down. Returning true starts a drag: moves and the release are delivered to this
+  /// window even when the pointer leaves it (the backend captures the mouse).
+  virtual bool onMouseDown(int x, int y, int input) = 0;
+  virtual void onMouseMoved(int x, int y, int input) = 0;
+  virtual void onMouseUp(int x, int y, int input) = 0;
+};
+
+class WindowBackend {
+public:
+  /// Destroys the native window; no event arrives after this.
+  virtual ~WindowBackend() = default;
+
+  /// Marks the given pixels (right and bottom exclusive) as changed in the frame buffer.
+  virtual void invalidate(int left, int top, int right, int bottom) = 0;
+  /// Shows every invalidated pixel now, before returning.
+  virtual void flush() = 0;
+  /// Runs a pop-up menu with its top-left corner at window point (x, y) and waits for the user.
+  /// An item "-" is a separator. Returns the chosen item's index, or -1 if nothing was chosen.
+  virtual int popupMenu(const std::vector<std::string>& items, int x, int y) = 0;
+  /// The native window (HWND on Windows) that modal dialogs and message boxes are owned by; null
+  /// when there is none (off-screen).
+  virtual void* nativeHandle() = 0;
+
+  /// A child window of parentWindow, width x height pixels, showing pixels: BGRA bytes (one
+  /// 32-bit word 0xAARRGGBB per pixel on our little-endian targets), top row first, no padding.
+  /// pixels and events must outlive the backend. A null parentWindow gives an off-screen window.
+  static std::unique_ptr<WindowBackend> create(void* parentWindow, int width, int height,
+                                               const std::uint32_t* pixels, WindowEvents* events);
+};
