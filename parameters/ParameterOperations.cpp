@@ -28,7 +28,9 @@ const char* const kMeterModeTexts[] = {"IN", "OUT", "GR"};
 }  // namespace
 
 void CHalvoVST::setParameter(VstInt32 index, float value) {
-  if (!isParameterIndex(index)) return;
+  // A NaN position would be stored as a NaN value and reach the engine's recursive state, which
+  // never recovers from it; no host means it, so it changes nothing.
+  if (!isParameterIndex(index) || std::isnan(value)) return;
   setNormalized(index, value);
   bypassValue.store(getNormalized(kBypass), std::memory_order_relaxed);
 

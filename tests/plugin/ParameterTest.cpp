@@ -145,6 +145,16 @@ TEST_F(EffectParameters, OutOfRangeIndicesChangeNothingAndLeaveBuffersUntouched)
   }
 }
 
+TEST_F(EffectParameters, NaNPositionsChangeNothing) {
+  effect.setParameter(kAttack, 0.25f);
+  for (int index = 0; index < kNumParameters; ++index) {
+    const float before = effect.getParameter(index);
+    effect.setParameter(index, std::nanf(""));
+    EXPECT_EQ(effect.getParameter(index), before) << index;
+  }
+  EXPECT_EQ(display(kAttack), "5.6");
+}
+
 TEST_F(EffectParameters, SteppedAndInertParametersReadBackTheirStep) {
   effect.setParameter(kBypass, 0.7f);
   EXPECT_EQ(effect.getParameter(kBypass), 0.0f);
