@@ -3,7 +3,16 @@
 
 #include "platform/ModuleHandle.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
+// The C++ runtime is linked statically into the library, and with it an emergency exception
+// pool of about 73 KB that it allocates at load time and never frees: a host that loads and
+// unloads the library (plug-in scanners do, repeatedly) would lose that much on every unload.
+namespace __gnu_cxx {
+void __freeres() throw();
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   hInstance = instance;
+  // reserved is null for FreeLibrary; at process exit the memory goes with the process anyway.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
   return TRUE;
 }
