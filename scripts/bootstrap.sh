@@ -16,8 +16,10 @@ packages=(
   # window tests under X
   xvfb xdotool openbox x11-utils imagemagick fonts-wine
   # other VST 2.4 plug-ins the command-line host is tried with
-  zam-plugins
+  zam-plugins lsp-plugins-vst
 )
+# Optional, not installed here: python3-cairo, for redrawing the artwork by hand with
+# /usr/bin/python3 resources/generate_artwork.py (the build uses the committed BMP files).
 
 missing=()
 for p in "${packages[@]}"; do

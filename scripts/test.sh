@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds and runs every test on the three targets, from a fresh clone on a fresh Debian 12 machine:
+#
+#   build/linux       native Release build: unit tests, library checks, benchmarks compiled
+#   build/linux-asan  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/win32       32-bit Windows DLL and tests, run under wine
+#   build/win64       64-bit Windows DLL and tests, run under wine
+#
+# then compares the renders of the same signal on all targets (crosstarget_compare), prints one
+# summary line per build and exits non-zero if anything failed. As root it first installs what is
+# missing (scripts/bootstrap.sh). Logs go to build/logs/. Builds and tests use $(nproc) jobs, or
+# VELTRAN_JOBS.
+#
+# The Windows tests share one wine prefix (.wine-ci) and one X display with openbox; DISPLAY,
+# WINEPREFIX and the rest are exported for ctest, so window tests find them too.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${VELTRAN_JOBS:-$(nproc)}
+started=$(date +%s)
+logs=$root/build/logs
+builds=(linux linux-asan win32 win64)
+source "$root/scripts/build-config.sh"
+declare -A result
+failed=0
+
+step() { printf '\n==== %s\n' "$*"; }
+elapsed() { local s=$(($(date +%s) - started)); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
+
+step "bootstrap"
+if ! bash "$root/scripts/bootstrap.sh" </dev/null; then
+  echo "test: scripts/bootstrap.sh failed; run it as root to install the missing packages" >&2
+  exit 1
+fi
+mkdir -p "$logs"
+
+# The wine environment is prepared while the native builds compile; it is torn down however the
+# run ends.
+source "$root/scripts/wine-env.sh"
+trap 'wine_env_stop' EXIT
+trap 'exit 130' INT TERM
+wine_env_export
+prefix_pid=
+if wine_env_display; then
+  wine_env_prefix >"$logs/wine-prefix.log" 2>&1 </dev/null &
+  prefix_pid=$!
+else
+  echo "test: no X display for the Windows tests" >&2
+fi
+
+step "configure ${builds[*]}"
+# Renders of an earlier run must not stand in for this run's.
+for b in "${builds[@]}"; do rm -f "$root/build/$b/bin/crosstarget.f32"; done
+declare -A configure_pid
+for b in "${builds[@]}"; do
+  veltran_configure "$root" "$b" >"$logs/configure-$b.log" 2>&1 </dev/null &
+  configure_pid[$b]=$!
+done
+for b in "${builds[@]}"; do
+  if wait "${configure_pid[$b]}"; then
+    result[$b]="configured"
+  else
+    result[$b]="configure FAILED (build/logs/configure-$b.log)"
+    failed=1
+    tail -n 30 "$logs/configure-$b.log"
+  fi
+done
+
+# build_and_test name [wait-for-wine]: builds all (keeping going past a failing target, so that
+# the other tests still run) and runs ctest; records one summary line.
+build_and_test() {
+  local b=$1 built=ok summary
+  [ "${result[$b]}" = configured ] || return 0
+  step "build $b ($(elapsed))"
+  if ! cmake --build "$root/build/$b" -j "$jobs" -- -k 0 </dev/null; then
+    built=FAILED
+    failed=1
+  fi
+  if [ "${2:-}" = wine ] && [ -n "$prefix_pid" ]; then
+    wait "$prefix_pid" || { cat "$logs/wine-prefix.log"; echo "test: the wine prefix could not be set up" >&2; }
+    prefix_pid=
+  fi
+  step "test $b ($(elapsed))"
+  ctest --test-dir "$root/build/$b" --output-on-failure -j "$jobs" </dev/null 2>&1 | tee "$logs/ctest-$b.log"
+  local status=${PIPESTATUS[0]}
+  summary=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/ctest-$b.log" | tail -n 1)
+  [ "$status" -eq 0 ] || failed=1
+  [ "$status" -eq 0 ] && [ -n "$summary" ] || summary="FAILED: ${summary:-no tests ran}"
+  result[$b]="build $built, $summary"
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+build_and_test linux
+build_and_test linux-asan
+build_and_test win32 wine
+build_and_test win64 wine
+
+step "cross-target comparison ($(elapsed))"
+renders=()
+for b in linux linux-asan win32 win64; do renders+=("$root/build/$b/bin/crosstarget.f32"); done
+if [ -x "$root/build/linux/bin/crosstarget_compare" ] &&
+  "$root/build/linux/bin/crosstarget_compare" --max-ulp 4 "${renders[@]}" | tee "$logs/crosstarget.log"; then
+  result[crosstarget]="ok, renders of linux-asan, win32 and win64 within 4 ulp of linux"
+else
+  result[crosstarget]="FAILED (build/logs/crosstarget.log)"
+  failed=1
+fi
+
+step "summary ($(elapsed) on $jobs cores)"
+for b in "${builds[@]}" crosstarget; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
+if [ "$failed" -ne 0 ]; then
+  echo "test: FAILED"
+  exit 1
+fi
+echo "test: all passed"
