@@ -3,6 +3,7 @@
 #
 #   build/linux       native Release build: unit tests, library checks, benchmarks compiled
 #   build/linux-asan  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/linux-tsan  the validation battery and the library under ThreadSanitizer
 #   build/win32       32-bit Windows DLL and tests, run under wine
 #   build/win64       64-bit Windows DLL and tests, run under wine
 #
@@ -20,7 +21,7 @@ cd "$root"
 jobs=${VELTRAN_JOBS:-$(nproc)}
 started=$(date +%s)
 logs=$root/build/logs
-builds=(linux linux-asan win32 win64)
+builds=(linux linux-asan linux-tsan win32 win64)
 source "$root/scripts/build-config.sh"
 declare -A result
 failed=0
@@ -68,12 +69,18 @@ for b in "${builds[@]}"; do
 done
 
 # build_and_test name [wait-for-wine]: builds all (keeping going past a failing target, so that
-# the other tests still run) and runs ctest; records one summary line.
+# the other tests still run) and runs ctest; records one summary line. The ThreadSanitizer build
+# holds the validation battery alone: its thread category is what that build is for.
 build_and_test() {
   local b=$1 built=ok summary
+  local -a targets=() selection=()
   [ "${result[$b]}" = configured ] || return 0
+  if [ "$b" = linux-tsan ]; then
+    targets=(--target veltran vstbattery vstbattery_fixture)
+    selection=(-L battery)
+  fi
   step "build $b ($(elapsed))"
-  if ! cmake --build "$root/build/$b" -j "$jobs" -- -k 0 </dev/null; then
+  if ! cmake --build "$root/build/$b" -j "$jobs" "${targets[@]}" -- -k 0 </dev/null; then
     built=FAILED
     failed=1
   fi
@@ -82,7 +89,7 @@ build_and_test() {
     prefix_pid=
   fi
   step "test $b ($(elapsed))"
-  ctest --test-dir "$root/build/$b" --output-on-failure -j "$jobs" </dev/null 2>&1 | tee "$logs/ctest-$b.log"
+  ctest --test-dir "$root/build/$b" --output-on-failure -j "$jobs" "${selection[@]}" </dev/null 2>&1 | tee "$logs/ctest-$b.log"
   local status=${PIPESTATUS[0]}
   summary=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/ctest-$b.log" | tail -n 1)
   [ "$status" -eq 0 ] || failed=1
@@ -94,6 +101,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 build_and_test linux
 build_and_test linux-asan
+build_and_test linux-tsan
 build_and_test win32 wine
 build_and_test win64 wine
 

@@ -106,11 +106,17 @@ TEST(Effect, HostBuffersGetBoundedTexts) {
   EXPECT_EQ(buffer[0], '#');
 }
 
-TEST(Effect, EditorCallsWithoutAnEditorAreHarmless) {
+TEST(Effect, EditorOpcodesFollowTheEditorClaim) {
   CHalvoVST effect(nullptr);
-  ERect* rect = reinterpret_cast<ERect*>(1);
-  EXPECT_EQ(dispatch(effect, effEditGetRect, 0, 0, &rect), 0);
-  EXPECT_EQ(dispatch(effect, effEditOpen), 0);
+  const bool claimed = (effect.getAeffect()->flags & effFlagsHasEditor) != 0;
+  ERect* rect = nullptr;
+  EXPECT_EQ(dispatch(effect, effEditGetRect, 0, 0, &rect), claimed ? 1 : 0);
+  if (claimed) {
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 660);
+    EXPECT_EQ(rect->bottom - rect->top, 289);
+  }
+  // Idle and close before any open are harmless.
   EXPECT_EQ(dispatch(effect, effEditIdle), 0);
   EXPECT_EQ(dispatch(effect, effEditClose), 0);
 }
