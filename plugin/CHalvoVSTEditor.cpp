@@ -1,10 +1,27 @@
-// The effect's link to its editor. Until the editor lands the effect has none, and claims none.
+// The effect's link to its editor: the one place that knows the editor's class. Where the system
+// has no window backend for a host's window, the effect claims no editor; the editor's code is
+// still built and runs off-screen in tests.
+#include "editor/CHalvoEditor.h"
+#include "platform/EditorDialogs.h"
 #include "plugin/CHalvoVST.h"
 
-AEffEditor* CHalvoVST::createEditor() { return nullptr; }
+AEffEditor* CHalvoVST::createEditor() {
+  if (!editordialogs::hasEditorWindowSystem()) return nullptr;
+  return new CHalvoEditor(this);  // the editor's base attaches it with setEditor
+}
 
-bool CHalvoVST::editorIsOpen() { return false; }
+// The editor is set once, during construction (or by a test before it opens the window); the
+// flag it keeps is atomic, so any thread may ask.
+bool CHalvoVST::editorIsOpen() {
+  auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor());
+  return editorObject && editorObject->opened;
+}
 
-void CHalvoVST::notifyEditorParameter(int, float) {}
+// Any thread: the editor only records the value; its window's thread shows it at the next idle.
+void CHalvoVST::notifyEditorParameter(int index, float value) {
+  if (auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor())) editorObject->setParameter(index, value);
+}
 
-void CHalvoVST::refreshEditorPresetName() {}
+void CHalvoVST::refreshEditorPresetName() {
+  if (auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor())) editorObject->refreshPresetName();
+}

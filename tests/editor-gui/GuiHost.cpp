@@ -1,0 +1,208 @@
+// guihost.exe PLUGIN.dll LOG: a small VST host for the window tests. It owns a top-level window,
+// loads the library and creates the effect through its exported entry point, opens the editor in
+// its window and idles it, and logs what a test script needs to drive it with xdotool and to check
+// the outcome: the editor's size and screen origin, the parameters, every automation callback, and
+// every dialog or message box that becomes active (its class, caption and text).
+//
+// It closes the editor and the effect and exits 0 once the file LOG.stop appears. A watchdog ends
+// it with exit code 2 after kWatchdogMs, also from inside a modal loop that never returns.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "plugin/host/VstAbi.h"
+
+namespace {
+
+constexpr UINT kWatchdogMs = 60000;
+constexpr UINT kIdleMs = 20;
+
+FILE* logFile = nullptr;
+std::string stopPath;
+AEffect* effect = nullptr;
+HWND hostWindow = nullptr;
+bool closing = false;
+
+void logLine(const char* format, ...) {
+  if (!logFile) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(logFile, format, args);
+  va_end(args);
+  std::fputc('\n', logFile);
+  std::fflush(logFile);
+}
+
+VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0.0f) {
+  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+  switch (opcode) {
+    case audioMasterVersion:
+      return kVstVersion;
+    case audioMasterAutomate:
+      logLine("AUTOMATE %d %.6f", index, static_cast<double>(opt));
+      return 0;
+    case audioMasterBeginEdit:
+      logLine("BEGINEDIT %d", index);
+      return 0;
+    case audioMasterEndEdit:
+      logLine("ENDEDIT %d", index);
+      return 0;
+    case audioMasterUpdateDisplay:
+      logLine("UPDATEDISPLAY");
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+/// One line of text: line breaks become '|'.
+std::string flat(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p)
+    if (*p != '\r') out += *p == '\n' ? '|' : *p;
+  return out;
+}
+
+// Logs each dialog and message box of this thread as it is activated (the message box's text is
+// its static control 0xFFFF) and as it goes.
+LRESULT CALLBACK activationHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    char className[64] = {}, caption[256] = {}, text[512] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+    if (std::string(className) == "#32770")
+      logLine("ACTIVATE %s|%s|%s", className, caption, flat(text).c_str());
+  } else if (code == HCBT_DESTROYWND) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    char className[64] = {}, caption[256] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(className) == "#32770") logLine("DESTROY %s|%s", className, caption);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void closeEverything() {
+  if (closing) return;
+  closing = true;
+  dispatch(effEditClose);
+  dispatch(effClose);
+  effect = nullptr;
+  logLine("CLOSED");
+  DestroyWindow(hostWindow);
+}
+
+void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (!effect || closing) return;
+  dispatch(effEditIdle);
+  if (GetFileAttributesA(stopPath.c_str()) != INVALID_FILE_ATTRIBUTES) closeEverything();
+}
+
+void CALLBACK watchdogTimer(HWND, UINT, UINT_PTR, DWORD) {
+  logLine("WATCHDOG");
+  ExitProcess(2);
+}
+
+DWORD WINAPI watchdogThread(LPVOID) {
+  Sleep(kWatchdogMs + 5000);  // the timer's backstop, for a loop that dispatches no timers
+  logLine("WATCHDOG");
+  ExitProcess(2);
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    closeEverything();
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: guihost PLUGIN.dll LOG\n");
+    return 1;
+  }
+  logFile = std::fopen(argv[2], "wb");
+  stopPath = std::string(argv[2]) + ".stop";
+  SetTimer(nullptr, 0, kWatchdogMs, watchdogTimer);
+  CreateThread(nullptr, 0, watchdogThread, nullptr, 0, nullptr);
+  SetWindowsHookExA(WH_CBT, activationHook, nullptr, GetCurrentThreadId());
+
+  HMODULE library = LoadLibraryA(argv[1]);
+  if (!library) {
+    logLine("ERROR cannot load %s", argv[1]);
+    return 1;
+  }
+  using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+  auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "VSTPluginMain")));
+  effect = entry ? entry(hostCallback) : nullptr;
+  if (!effect || effect->magic != kEffectMagic || !(effect->flags & effFlagsHasEditor)) {
+    logLine("ERROR no effect with an editor");
+    return 1;
+  }
+  dispatch(effOpen);
+  dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  dispatch(effMainsChanged, 0, 1);
+
+  ERect* rect = nullptr;
+  dispatch(effEditGetRect, 0, 0, &rect);
+  if (!rect) {
+    logLine("ERROR no editor rectangle");
+    return 1;
+  }
+  logLine("RECT %d %d %d %d", rect->left, rect->top, rect->right, rect->bottom);
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = "VeltranGuiHost";
+  RegisterClassA(&wc);
+  RECT frame{0, 0, rect->right - rect->left, rect->bottom - rect->top};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  // The caption names this process, so that a script finds this window among others on the screen.
+  char title[64];
+  std::snprintf(title, sizeof title, "Veltran GUI host %lu", GetCurrentProcessId());
+  hostWindow = CreateWindowA("VeltranGuiHost", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  dispatch(effEditOpen, 0, 0, hostWindow);
+
+  HWND child = GetWindow(hostWindow, GW_CHILD);
+  RECT client{};
+  GetClientRect(child, &client);
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  logLine("TITLE %s", title);
+  logLine("CHILD %ld %ld", client.right - client.left, client.bottom - client.top);
+  logLine("ORIGIN %ld %ld", origin.x, origin.y);
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+    logLine("PARAM %d %.6f", i, static_cast<double>(effect->getParameter(effect, i)));
+  SetTimer(nullptr, 0, kIdleMs, idleTimer);
+  logLine("OPENED");
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  FreeLibrary(library);
+  logLine("EXIT");
+  std::fclose(logFile);
+  return 0;
+}

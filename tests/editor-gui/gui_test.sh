@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# gui_test.sh SCENARIO GUIHOST.exe PLUGIN.dll BITMAPS-DIR WORK-DIR BITS SITE-URL
+#
+# Drives the real Windows editor under wine with xdotool, through guihost.exe, which loads the
+# plug-in through its entry point and logs what happens. Scenarios:
+#   window  the editor opens at 660 x 289 and shows the background and the controls (screenshot)
+#   drag    a drag on the Threshold knob reaches the host as beginEdit, automate, endEdit
+#   save    "Save New Preset As...", a typed name and Return write <name>.prg in the preset folder
+#   about   the About box appears with its text and goes with Return
+#   web     "Halvo Website" reaches the (stub) browser with the page's address
+# Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
+# timeout, so no modal loop can hang the run.
+set -uo pipefail
+
+scenario=$1 host=$2 plugin=$3 bitmaps=$4 work=$5 bits=$6 site=$7
+skip() { echo "gui_test: skipped: $*"; exit 77; }
+fail() {
+  echo "gui_test[$scenario/$bits]: FAILED: $*" >&2
+  [ -f "$log" ] && sed 's/^/  log: /' "$log" >&2
+  exit 1
+}
+
+[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
+for tool in wine xdotool import convert compare; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+xdpyinfo >/dev/null 2>&1 || skip "no X server on $DISPLAY"
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/.wine-ci}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+mkdir -p "$work"
+log=$work/$scenario-$bits.log
+export VELTRAN_BROWSER_LOG=$work/browser-$scenario-$bits.log
+rm -f "$log" "$log.stop" "$VELTRAN_BROWSER_LOG"
+
+# Waits up to $1 seconds for the extended regular expression $2 in the log.
+wait_for() {
+  local tries=$(($1 * 10))
+  while ! grep -qE "$2" "$log" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || fail "the host ended while waiting for '$2'"
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "no '$2' in the log"
+    sleep 0.1
+  done
+}
+field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
+# Pixels that differ between two pictures (ImageMagick prints the count on stderr).
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+timeout -k 5 90 wine "$host" "$plugin" "Z:${log//\//\\}" </dev/null >"$work/$scenario-$bits.out" 2>&1 &
+pid=$!
+wait_for 60 '^OPENED'
+ox=$(field ORIGIN 2)
+oy=$(field ORIGIN 3)
+# Other programs' windows may share the screen: bring the host's to the front before looking at it
+# or typing into it.
+title=$(grep -m1 '^TITLE ' "$log" | tr -d '\r' | cut -d' ' -f2-)
+for wid in $(xdotool search --name "^$title\$" 2>/dev/null); do timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null; done
+xdotool mousemove $((ox + 100)) $((oy + 40)) sleep 0.3
+
+preset_root="$WINEPREFIX/drive_c/Program Files"
+[ "$bits" = 32 ] && preset_root="$WINEPREFIX/drive_c/Program Files (x86)"
+preset_folder="$preset_root/Halvo/Plug-In Settings/Veltran"
+
+# Opens the menu whose button is at window point ($1, $2) and picks its entry after $3 Downs.
+choose() {
+  xdotool mousemove $((ox + $1)) $((oy + $2)) sleep 0.2 click 1
+  sleep 0.8
+  local keys=()
+  for ((i = 0; i < $3; ++i)); do keys+=(Down); done
+  xdotool key --delay 80 "${keys[@]}" Return
+}
+
+case $scenario in
+  window)
+    grep -q '^RECT 0 0 660 289' "$log" || fail "the editor's rectangle is not 660 x 289"
+    grep -q '^CHILD 660 289' "$log" || fail "the editor's window is not 660 x 289"
+    sleep 0.5
+    import -window root "$work/screen-$bits.png"
+    convert "$work/screen-$bits.png" -crop "660x289+$ox+$oy" +repage "$work/window-$bits.png"
+    # A part of the background that no control covers shows the background bitmap exactly.
+    convert "$work/window-$bits.png" -crop 44x90+10+40 +repage "$work/plain-$bits.png"
+    convert "$bitmaps/10001.bmp" -crop 44x90+10+40 +repage "$work/plain-ref.png"
+    [ "$(differing "$work/plain-$bits.png" "$work/plain-ref.png")" = 0 ] || fail "the background is not shown"
+    # The Threshold knob shows the frame of its parameter's value: floor(v * 64) of 65.
+    knob_frame=$(awk -v v="$(field 'PARAM 2' 3)" 'BEGIN { printf "%d", int(v * 64) }')
+    convert "$work/window-$bits.png" -crop 67x67+230+67 +repage "$work/knob-$bits.png"
+    convert "$bitmaps/10002.bmp" -crop "67x67+0+$((knob_frame * 67))" +repage "$work/knob-ref.png"
+    [ "$(differing "$work/knob-$bits.png" "$work/knob-ref.png")" = 0 ] || fail "the knob does not show frame $knob_frame"
+    # The preset name: cyan text in a black box.
+    cyan=$(convert "$work/window-$bits.png" -crop 170x14+245+7 +repage txt:- | grep -ci '#00FFFF')
+    [ "$cyan" -gt 20 ] || fail "no preset name in the name display ($cyan cyan pixels)"
+    ;;
+  drag)
+    start=$(field 'PARAM 2' 3)
+    x=$((ox + 263))
+    xdotool mousemove "$x" $((oy + 110)) sleep 0.1 mousedown 1 sleep 0.1
+    for y in 105 100 95 90 85 80; do xdotool mousemove "$x" $((oy + y)) sleep 0.05; done
+    xdotool sleep 0.1 mouseup 1
+    wait_for 10 '^ENDEDIT 2$'
+    grep -q '^BEGINEDIT 2$' "$log" || fail "no beginEdit for the knob"
+    last=$(grep '^AUTOMATE 2 ' "$log" | tail -n 1 | cut -d' ' -f3)
+    [ -n "$last" ] || fail "the host received no audioMasterAutomate for parameter 2"
+    awk -v a="$last" -v b="$start" 'BEGIN { exit !(a > b + 0.1) }' || fail "the knob went from $start to $last only"
+    ;;
+  save)
+    name="Gui Saved $bits-$$"
+    choose 200 14 1
+    wait_for 10 '^ACTIVATE #32770\|Save Preset As\|'
+    sleep 0.3
+    xdotool type --delay 30 "$name"
+    xdotool key Return
+    wait_for 10 '^UPDATEDISPLAY'
+    tries=50
+    until [ -f "$preset_folder/$name.prg" ]; do
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] || fail "no '$name.prg' in $preset_folder"
+      sleep 0.1
+    done
+    size=$(stat -c %s "$preset_folder/$name.prg")
+    rm -f "$preset_folder/$name.prg"
+    [ "$size" = 72 ] || fail "'$name.prg' holds $size bytes"
+    ;;
+  about)
+    choose 457 14 1
+    wait_for 10 '^ACTIVATE #32770\|\|About Veltran\|\|Version 3.4\|\|.'
+    sleep 0.3
+    xdotool key Return
+    wait_for 10 '^DESTROY #32770\|$'
+    ;;
+  web)
+    choose 457 14 2
+    url="$site/index.html"
+    tries=150
+    until grep -qxF "$url" "$VELTRAN_BROWSER_LOG" 2>/dev/null; do
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] || fail "the browser was not asked for $url ($(cat "$VELTRAN_BROWSER_LOG" 2>/dev/null))"
+      sleep 0.1
+    done
+    ;;
+  *) fail "unknown scenario" ;;
+esac
+
+touch "$log.stop"
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "the host exited with $status"
+grep -q '^CLOSED' "$log" || fail "the editor and the effect were not closed"
+echo "gui_test[$scenario/$bits]: passed"

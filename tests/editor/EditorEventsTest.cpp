@@ -1,0 +1,158 @@
+// Parameter changes in both directions: the user's hand on a control reaching the host, the
+// host's changes moving the controls and the status line, and the meters following the levels.
+#include <cmath>
+#include <cstdio>
+
+#include "EditorFixture.h"
+
+namespace {
+
+using namespace editortest;
+
+TEST_F(EditorTest, KnobDragReachesTheHostAsOneAutomatedGesture) {
+  openEditor();
+  const float start = editor->thresholdKnob->getValue();
+  host.calls.clear();
+  window->drag(263, 120, 263, 100);  // 20 pixels up: a tenth of the range
+  const float dragged = editor->thresholdKnob->getValue();
+  EXPECT_NEAR(dragged, std::fmin(start + 0.1f, 1.0f), 1e-5f);
+
+  const std::vector<HostCall> automated = host.callsOf(audioMasterAutomate);
+  ASSERT_FALSE(automated.empty());
+  for (const HostCall& call : automated) EXPECT_EQ(call.index, kThreshold);
+  EXPECT_FLOAT_EQ(automated.back().opt, dragged);
+  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), dragged);
+  // beginEdit first and endEdit last, both for the knob's parameter.
+  ASSERT_GE(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls.front().opcode, audioMasterBeginEdit);
+  EXPECT_EQ(host.calls.front().index, kThreshold);
+  EXPECT_EQ(host.calls.back().opcode, audioMasterEndEdit);
+  // The drag's own idles have already moved the status line to the knob.
+  EXPECT_EQ(editor->statusIndex, kThreshold);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Threshold : %.1f dB", dragged * -60.0 + 0.0);
+  EXPECT_EQ(statusText(), expected);
+}
+
+TEST_F(EditorTest, SwitchClicksSetTheirParametersThroughTheHost) {
+  effect->setParameter(kBypass, 0.0f);
+  effect->setParameter(kMeterMode, 0.5f);  // OUT, so both clicks below change it
+  openEditor();
+  const struct {
+    int x, y;
+    int parameter;
+    float value;
+  } clicks[] = {
+      {560, 130, kBypass, 1.0f},  // bypass toggles on
+      {320, 250, kMode, 1.0f - effect->getParameter(kMode)},
+      {150, 245, kMeterMode, 1.0f},  // third of three columns: GR
+      {70, 245, kMeterMode, 0.0f},   // first: IN
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.parameter);
+    host.calls.clear();
+    window->click(click.x, click.y);
+    EXPECT_FLOAT_EQ(effect->getParameter(click.parameter), click.value);
+    ASSERT_EQ(host.count(audioMasterAutomate), 1);
+    EXPECT_EQ(host.callsOf(audioMasterAutomate)[0].index, click.parameter);
+  }
+}
+
+TEST_F(EditorTest, HostChangeMovesItsControlAndTheStatusLineAtTheNextIdle) {
+  openEditor();
+  editor->idle();
+  effect->setParameter(kThreshold, 1.0f);
+  effect->setParameter(kRatio, 1.0f);
+  editor->idle();
+  EXPECT_FLOAT_EQ(editor->thresholdKnob->getValue(), 1.0f);
+  EXPECT_FLOAT_EQ(editor->ratioKnob->getValue(), 1.0f);
+  EXPECT_EQ(shownStripFrame(frame(), editor->thresholdKnob->getViewSize(), 10002, 65), 64);
+  EXPECT_EQ(statusText(), "Ratio : Inf.");
+
+  // The status line's pixels change with its text.
+  const CRect status(485, 5, 660, 26);
+  auto statusPixels = [&] {
+    std::vector<std::uint32_t> p;
+    for (int y = status.top; y < status.bottom; ++y)
+      for (int x = status.left; x < status.right; ++x) p.push_back(window->shownPixel(x, y));
+    return p;
+  };
+  const std::vector<std::uint32_t> ratioShown = statusPixels();
+  effect->setParameter(kMeterMode, 0.5f);
+  editor->idle();
+  EXPECT_EQ(statusText(), "Meters : OUT");
+  EXPECT_NE(statusPixels(), ratioShown);
+
+  // Parameter 0 has no text: the status line shows the bare background.
+  effect->setParameter(kInternalUse, 0.3f);
+  editor->idle();
+  EXPECT_EQ(editor->statusIndex, 0);
+  EXPECT_EQ(statusText(), "");
+  for (int y = status.top; y < status.bottom; ++y)
+    for (int x = status.left; x < status.right; ++x)
+      ASSERT_EQ(window->shownPixel(x, y), editor->background->getPixels().at(x, y)) << x << "," << y;
+}
+
+TEST_F(EditorTest, ProgramAppliedSetsEveryParameterSoTheStatusLineEndsOnMeterMode) {
+  openEditor();
+  effect->loadFactoryProgram();
+  editor->idle();
+  EXPECT_EQ(editor->statusIndex, kMeterMode);
+  for (int i = 1; i < kNumParameters; ++i)
+    EXPECT_EQ(host.callsOf(audioMasterAutomate)[static_cast<size_t>(i)].index, i);
+}
+
+TEST_F(EditorTest, BeforeTheFirstChangeTheStatusLineShowsBypassForValueZero) {
+  effect->setParameter(kBypass, 1.0f);  // window closed: not shown
+  openEditor();
+  editor->idle();
+  EXPECT_EQ(statusText(), "Bypass : Off");
+}
+
+struct MeterCase {
+  const char* name;
+  float meterMode, bypass;
+  float inputPeak, outputPeak, reductionPeak;
+  float needle, tube;  // expected read-outs
+};
+
+TEST_F(EditorTest, MetersShowTheLevelsOneIdleAfterReadingThem) {
+  const MeterCase cases[] = {
+      {"IN, full scale", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.75f, 1.0f},
+      {"OUT, quarter", 0.5f, 0.0f, 0.0f, 0.25f, 0.0f, 0.75f * std::pow(0.25f, 0.54f), 0.0f},
+      {"GR, none, processing", 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.75f, std::pow(0.5f, 0.485f)},
+      {"GR, bypassed", 1.0f, 1.0f, 0.0f, 0.0f, -0.5f, 0.75f * std::pow(0.5f, 0.54f), 0.0f},
+  };
+  openEditor();
+  for (const MeterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    effect->setParameter(kMeterMode, c.meterMode);
+    effect->setParameter(kBypass, c.bypass);
+    effect->inputPeakLeft = c.inputPeak;
+    effect->outputPeakLeft = c.outputPeak;
+    effect->gainReductionPeak = c.reductionPeak;
+    editor->idle();  // reads the levels
+    EXPECT_NEAR(editor->needleMeter->getValue(), c.needle, 1e-5f);
+    EXPECT_NEAR(editor->leftTube->getValue(), c.tube, 1e-5f);
+    EXPECT_FLOAT_EQ(editor->rightTube->getValue(), editor->leftTube->getValue());
+    editor->idle();  // draws them
+    const int needleFrame = static_cast<int>(std::floor(std::fmin(c.needle, 1.0f) * 99 + 0.5f));
+    const int tubeFrame = static_cast<int>(std::floor(std::fmin(c.tube, 1.0f) * 10 + 0.5f));
+    EXPECT_EQ(shownStripFrame(frame(), editor->needleMeter->getViewSize(), 30000, 100), needleFrame);
+    EXPECT_EQ(shownStripFrame(frame(), editor->leftTube->getViewSize(), 30001, 11), tubeFrame);
+    EXPECT_EQ(shownStripFrame(frame(), editor->rightTube->getViewSize(), 30001, 11), tubeFrame);
+  }
+}
+
+TEST_F(EditorTest, FullScaleInputPutsTheNeedleOnFrame74AfterTwoIdles) {
+  openEditor();
+  effect->setParameter(kMeterMode, 0.0f);
+  effect->inputPeakLeft = 1.0f;
+  editor->idle();
+  EXPECT_EQ(shownStripFrame(frame(), editor->needleMeter->getViewSize(), 30000, 100), 0);
+  editor->idle();
+  EXPECT_EQ(shownStripFrame(frame(), editor->needleMeter->getViewSize(), 30000, 100), 74);
+  EXPECT_EQ(shownStripFrame(frame(), editor->leftTube->getViewSize(), 30001, 11), 10);
+}
+
+}  // namespace

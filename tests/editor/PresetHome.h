@@ -1,0 +1,8 @@
+// Where the editor tests' preset files go. POSIX: a private data folder (XDG_DATA_HOME) made for
+// this test program. Windows (under wine): the prefix's own program-files folder, which the test
+// programs that save presets take turns at (ctest's "preset-folder" lock).
+#pragma once
+
+/// Points the preset folder somewhere private where the platform allows; call before the first
+/// buildPresetFolder. Safe to call again.
+void usePrivatePresetHome();
