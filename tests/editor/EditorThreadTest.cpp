@@ -30,7 +30,9 @@ TEST_F(EditorTest, OpenCloseCyclesWhileAnotherThreadProcessesAndAutomates) {
       ++sets;
     }
   });
-  for (int cycle = 0; cycle < 100; ++cycle) {
+  // As many cycles as a long session of a host that opens and closes plug-in windows.
+  constexpr int kCycles = 1000;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
     openEditor();
     for (int i = 0; i < 3; ++i) editor->idle();
     editor->close();
