@@ -1,16 +1,18 @@
 // CVeltranCompressor for a block of frames: the settings are read once, the state lives in
 // locals (registers) while the block runs and goes back to the engine when the block ends.
-// step() returns bit for bit what computeGain would; it is only faster:
+// gains() returns bit for bit what computeGain would, frame by frame; it is only faster:
+//  - it runs in three passes over up to kMaxFrames frames: the envelope with the detector's
+//    window and level; the gain computer of every detector step; the output smoother. The gain
+//    computer's logarithm and exponential feed only the output smoother, never the envelope, so
+//    they run side by side instead of holding up the envelope's frame-to-frame chain, and the
+//    two chains' loops make no call that would push their state out of registers;
 //  - (1 - a) * level and gainTarget * gainSmoothComplement change only on a detector step, so
 //    they are computed there, once per four frames, instead of on every frame;
 //  - the 1e-18 guards are skipped while the envelope is at least 2^-6, where they are an
-//    identity, which takes two additions off the envelope's frame-to-frame chain;
-//  - the per-frame part is inlined into the caller's loop; the detector step, once per four
-//    frames, is a call (it calls log and exp anyway), so the frame-to-frame state stays in
-//    registers;
+//    identity, which takes two additions off the envelope's chain;
 //  - the detector input is only looked at on a detector step.
-// Audio thread only. The attack, release and smoothing settings are read once per block, the
-// detector's on each detector step; a block processed during a parameter change may mix them.
+// Audio thread only. The settings are read once per block; a block processed during a parameter
+// change may mix old and new ones.
 #pragma once
 
 #include <cmath>
@@ -21,20 +23,25 @@
 
 class CompressorBlock {
 public:
+  /// The most frames that one call of gains() takes.
+  static constexpr int kMaxFrames = 256;
+
   explicit CompressorBlock(CVeltranCompressor& engine)
       : engine(engine),
         attackCoef(engine.attackCoef.load(relaxed)),
         releaseCoef(engine.releaseCoef.load(relaxed)),
         gainSmoothCoef(engine.gainSmoothCoef.load(relaxed)),
         gainSmoothComplement(engine.gainSmoothComplement.load(relaxed)),
+        detectorMode(engine.detectorMode.load(relaxed)),
+        kneeLow(engine.kneeLow.load(relaxed)),
+        kneeHigh(engine.kneeHigh.load(relaxed)),
+        thresholdDb(engine.thresholdDb.load(relaxed)),
+        slope(engine.slope.load(relaxed)),
         gain(engine.gain),
         envelope(engine.envelope),
         level(engine.level),
         gainTarget(engine.gainTarget),
-        counter(engine.sampleCounter) {
-    levelChanged();
-    targetChanged();
-  }
+        counter(engine.sampleCounter) {}
 
   ~CompressorBlock() {
     engine.gain = gain;
@@ -47,60 +54,27 @@ public:
   CompressorBlock(const CompressorBlock&) = delete;
   CompressorBlock& operator=(const CompressorBlock&) = delete;
 
-  /// One frame: the same result and state as engine.computeGain(left, right).
-  __attribute__((always_inline)) double step(float left, float right) {
-    double e = envelope;
-    if (__builtin_expect(!(std::fabs(e) >= detector::kGuardIdentityFloor), 0)) e = detector::guard(e);
-    // Equal values release. Between detector steps the level stands still and the envelope
-    // moves towards it, so this choice rarely flips: a branch beats a blend here.
-    const bool rising = e < level;
-    e = e * (rising ? attackCoef : releaseCoef) + (rising ? attackOffset : releaseOffset);
-    if (__builtin_expect(!(std::fabs(e) >= detector::kGuardIdentityFloor), 0)) e = detector::guard(e);
-
-    if ((counter++ & 3u) == 3u) {
-      // computeGain clamps a second time after the gain computer; that one is a no-op.
-      if (e < 0.0) e = 0.0;
-      const DetectorStep d = detectorStep(engine, e, left, right);
-      level = d.level;
-      gainTarget = d.gainTarget;
-      levelChanged();
-      targetChanged();
-    }
-    envelope = e;
-    gain = smoothedTarget + gainSmoothCoef * gain;
-    return gain;
-  }
+  /// The gains of the next n frames (n at most kMaxFrames) into gains: the same results and
+  /// state as n calls of engine.computeGain(left[i], right[i]).
+  void gains(const float* left, const float* right, int n, float* gains);
 
 private:
   static constexpr auto relaxed = std::memory_order_relaxed;
-
-  /// Two doubles: returned in registers, so the call stays off the envelope's chain.
-  struct DetectorStep {
-    double level;
-    double gainTarget;
-  };
-  /// Window, level and gain computer on this frame's (clamped) envelope, as computeGain does them.
-  static DetectorStep detectorStep(CVeltranCompressor& engine, double envelope, float left, float right);
-
-  void levelChanged() {
-    attackOffset = (1.0 - attackCoef) * level;
-    releaseOffset = (1.0 - releaseCoef) * level;
-  }
-  void targetChanged() { smoothedTarget = gainTarget * gainSmoothComplement; }
 
   CVeltranCompressor& engine;
   const double attackCoef;
   const double releaseCoef;
   const double gainSmoothCoef;
   const double gainSmoothComplement;
+  const double detectorMode;
+  const double kneeLow;
+  const double kneeHigh;
+  const double thresholdDb;
+  const double slope;
 
   double gain;
   double envelope;
   double level;
   double gainTarget;
   uint32_t counter;
-
-  double attackOffset = 0;   // (1 - attackCoef) * level
-  double releaseOffset = 0;  // (1 - releaseCoef) * level
-  double smoothedTarget = 0;  // gainTarget * gainSmoothComplement
 };

@@ -92,34 +92,24 @@ private:
 };
 
 /// Inputs up to this magnitude give finite outputs even at +20 dB makeup (gain at most 1, makeup
-/// about 10), so a block of them needs no finiteness test per follower.
+/// about 10), so a chunk of them needs no finiteness test per follower.
 constexpr float kSafeInput = 1e37f;
 
-bool allSafe(const float* left, const float* right, int frames) {
-  for (int i = 0; i < frames; ++i)
-    if (!(std::fabs(left[i]) <= kSafeInput && std::fabs(right[i]) <= kSafeInput)) return false;  // NaN too
-  return true;
-}
-
-/// The processed frames. kMayBeNonFinite: the block holds NaN, infinite or huge samples, so the
-/// followers must refuse non-finite values.
+/// The followers and the outputs of n processed frames, given their guarded inputs and gains.
+/// kMayBeNonFinite: the frames hold NaN, infinite or huge samples, so the followers must refuse
+/// non-finite values.
 template <bool kMayBeNonFinite>
-void processFrames(CompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight, float* outLeft,
-                   float* outRight, int frames, float makeup, double decay) {
-  for (int i = 0; i < frames; ++i) {
-    // The guarded inputs, not the raw ones, are what reaches the outputs. Both are read before
-    // either output is written: the buffers may alias, in place or even crosswise.
-    const float left = flushTiny(inLeft[i]);
-    const float right = flushTiny(inRight[i]);
-    m.inputLeft = track<kMayBeNonFinite>(m.inputLeft, left, decay);
-    m.inputRight = track<kMayBeNonFinite>(m.inputRight, right, decay);
-
-    const float g = static_cast<float>(engine.step(left, right));
+void trackFrames(Meters& m, const float* left, const float* right, const float* gain, float* outLeft,
+                 float* outRight, int n, float makeup, double decay) {
+  for (int i = 0; i < n; ++i) {
+    m.inputLeft = track<kMayBeNonFinite>(m.inputLeft, left[i], decay);
+    m.inputRight = track<kMayBeNonFinite>(m.inputRight, right[i], decay);
+    const float g = gain[i];
     m.gainReduction = follow(m.gainReduction, 1.0f - g, decay);
 
     // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
-    const float outputLeft = g * (makeup * left);
-    const float outputRight = g * (makeup * right);
+    const float outputLeft = g * (makeup * left[i]);
+    const float outputRight = g * (makeup * right[i]);
     outLeft[i] = outputLeft;
     outRight[i] = outputRight;
     m.outputLeft = track<kMayBeNonFinite>(m.outputLeft, outputLeft, decay);
@@ -130,6 +120,36 @@ void processFrames(CompressorBlock& engine, Meters& m, const float* inLeft, cons
     m.outputLeft = larger(m.outputLeft, m.outputRight);
     m.flushWhereNeeded();
   }
+}
+
+/// The processed frames, in chunks: the guarded inputs, then the engine's gains, then the
+/// followers and outputs.
+void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight, float* outLeft,
+                   float* outRight, int frames, float makeup, double decay) {
+  // A copy that no output can alias, so the followers stay in registers.
+  Meters m = meters;
+  constexpr int kChunk = CompressorBlock::kMaxFrames;
+  for (int start = 0; start < frames; start += kChunk) {
+    const int n = std::min(kChunk, frames - start);
+    // The guarded inputs, not the raw ones, are what reaches the outputs. A chunk's inputs are
+    // all read before any of its outputs is written: the buffers may alias, in place or even
+    // crosswise.
+    float left[kChunk], right[kChunk], gain[kChunk];
+    bool safe = true;  // NaN fails the test too
+    for (int i = 0; i < n; ++i) {
+      const float l = inLeft[start + i];
+      const float r = inRight[start + i];
+      safe &= (std::fabs(l) <= kSafeInput) & (std::fabs(r) <= kSafeInput);
+      left[i] = flushTiny(l);
+      right[i] = flushTiny(r);
+    }
+    engine.gains(left, right, n, gain);
+    if (safe)
+      trackFrames<false>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
+    else
+      trackFrames<true>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
+  }
+  meters = m;
 }
 
 }  // namespace
@@ -181,10 +201,7 @@ void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, 
   } else {
     const float makeup = makeupGain.load(relaxed);
     CompressorBlock engine(compressor);
-    if (allSafe(inLeft, inRight, sampleFrames))
-      processFrames<false>(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
-    else
-      processFrames<true>(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
+    processFrames(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
   }
 
   inputPeakLeft.store(m.inputLeft, relaxed);
