@@ -1,0 +1,391 @@
+// A small X11 host for the editor's window tests. It owns a top-level window with a holder window
+// inside (the parent that Linux hosts hand to effEditOpen), on a Display connection of its own,
+// idles the editor every 30 ms as hosts do, and logs what a driver script checks: the child
+// window's place, size and parent, the host callbacks (automation, begin/end edit), and a PNG of
+// what the editor drew (face mode, as a PPM). The script steers it with a command file next to the log.
+//
+//   x11_host LOG face            the toolkit's demo face in a frame on the holder
+//   x11_host LOG plugin LIB.so   the plug-in, loaded through its entry point VSTPluginMain
+//
+// Commands (one per file): sample, audio (a loud tone from now on), close, open, reopen (open again without
+// closing), destroy (destroy the holder under the open editor, without effEditClose), idleclosed (close, then
+// idle), cycles N (N open/close rounds while audio runs, every fifth one ending with the holder destroyed
+// under the open editor), quit.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/toolkit/AEffGUIEditor.h"
+#include "editor/toolkit/CControlListener.h"
+#include "editor/toolkit/CFrame.h"
+#include "plugin/host/AudioEffectX.h"
+#include "toolkit/DemoFace.h"
+
+namespace {
+
+FILE* logFile = nullptr;
+std::string logPath;
+constexpr int kHolderX = 20, kHolderY = 30;
+constexpr unsigned long kGreen = 0x008000;
+
+void logLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(logFile, format, args);
+  va_end(args);
+  std::fputc('\n', logFile);
+  std::fflush(logFile);
+}
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+  switch (opcode) {
+    case audioMasterVersion:
+      return kVstVersion;
+    case audioMasterAutomate:
+      logLine("AUTOMATE %d %.4f", static_cast<int>(index), static_cast<double>(opt));
+      return 0;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+      logLine("HOST %s %d", opcode == audioMasterBeginEdit ? "BEGIN" : "END", static_cast<int>(index));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Face mode: the demo face in an editor of its own, whose controls automate a bare effect.
+class FaceEffect : public AudioEffectX {
+public:
+  FaceEffect() : AudioEffectX(hostCallback, 1, 9) {}
+  void processReplacing(float**, float**, VstInt32) override {}
+};
+
+class FaceEditor : public AEffGUIEditor, public CControlListener {
+public:
+  explicit FaceEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
+    rect.right = 660;
+    rect.bottom = 289;
+  }
+  bool open(void* parent) override {
+    AEffGUIEditor::open(parent);
+    delete frame;  // opened twice: the first window goes
+    face = demo_face::build(parent, this, this);
+    frame = face.frame;
+    return true;
+  }
+  void close() override {
+    delete frame;
+    frame = nullptr;
+    AEffGUIEditor::close();
+  }
+  void valueChanged(CDrawContext*, CControl* control) override {
+    if (control == face.presetMenu) {
+      char text[256];
+      logLine("MENU %ld %s", face.presetMenu->getCurrent(text), text);
+    } else {
+      logLine("VALUE %ld %.4f", control->getTag(), static_cast<double>(control->getValue()));
+      if (control->getTag() < 9) effect->setParameterAutomated(control->getTag(), control->getValue());
+    }
+  }
+  demo_face::Face face;
+};
+
+struct Host {
+  Display* display = nullptr;
+  Window top = 0, holder = 0;
+  AEffect* effect = nullptr;
+  FaceEditor* faceEditor = nullptr;
+  bool open = false;
+  std::atomic<bool> audioRunning{false};
+  std::thread audio;
+
+  VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+    return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+  }
+
+  void makeHolder() {
+    holder = XCreateSimpleWindow(display, top, kHolderX, kHolderY, 660, 289, 0, 0, kGreen);
+    XMapWindow(display, holder);
+    XSync(display, False);
+  }
+
+  void openEditor() {
+    dispatch(effEditOpen, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(holder)));
+    open = true;
+    dispatch(effEditIdle);
+  }
+  void closeEditor() {
+    dispatch(effEditClose);
+    open = false;
+  }
+  void destroyHolder() {
+    XDestroyWindow(display, holder);
+    XSync(display, False);
+    holder = 0;
+  }
+
+  // The editor's window as the X server sees it: a child of the holder.
+  void logWindow() {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, holder, &root, &parent, &children, &count);
+    logLine("CHILDREN %u", count);
+    if (count > 0) {
+      Window child = children[count - 1], childParent = 0, *grand = nullptr;
+      unsigned n = 0;
+      XQueryTree(display, child, &root, &childParent, &grand, &n);
+      if (grand) XFree(grand);
+      XWindowAttributes a;
+      XGetWindowAttributes(display, child, &a);
+      int x = 0, y = 0;
+      Window ignored;
+      XTranslateCoordinates(display, child, root, 0, 0, &x, &y, &ignored);
+      logLine("PARENT %d", childParent == holder ? 1 : 0);
+      logLine("SIZE %d %d %s", a.width, a.height, a.map_state == IsViewable ? "viewable" : "hidden");
+      logLine("ORIGIN %d %d", x, y);
+    }
+    if (children) XFree(children);
+    int hx = 0, hy = 0;
+    Window ignored;
+    XTranslateCoordinates(display, top, DefaultRootWindow(display), 0, 0, &hx, &hy, &ignored);
+    logLine("HOSTORIGIN %d %d", hx, hy);
+  }
+
+  // Face mode: what the frame drew, for the script to compare with the screen.
+  void writeFrame() {
+    if (!faceEditor || !faceEditor->getFrame()) return;
+    const CPixelBuffer& p = faceEditor->getFrame()->getPixels();
+    std::vector<unsigned char> rgb(static_cast<size_t>(p.getWidth()) * p.getHeight() * 3);
+    for (int y = 0; y < p.getHeight(); ++y)
+      for (int x = 0; x < p.getWidth(); ++x) {
+        const std::uint32_t v = p.at(x, y);
+        unsigned char* o = &rgb[(static_cast<size_t>(y) * p.getWidth() + x) * 3];
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+      }
+    // A binary PPM: ImageMagick reads it, and it needs no image library here.
+    const std::string path = logPath + ".frame.ppm";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fprintf(f, "P6\n%d %d\n255\n", p.getWidth(), p.getHeight());
+      std::fwrite(rgb.data(), 1, rgb.size(), f);
+      std::fclose(f);
+      logLine("FRAME %s", path.c_str());
+    }
+  }
+
+  void startAudio() {
+    if (audioRunning.exchange(true)) return;
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    dispatch(effMainsChanged, 1);
+    audio = std::thread([this] {
+      std::vector<float> in[2], out[2];
+      for (auto* v : {&in[0], &in[1], &out[0], &out[1]}) v->assign(256, 0.0f);
+      float* ins[2] = {in[0].data(), in[1].data()};
+      float* outs[2] = {out[0].data(), out[1].data()};
+      unsigned n = 0;
+      while (audioRunning.load()) {
+        for (int i = 0; i < 256; ++i, ++n) in[0][i] = in[1][i] = 0.8f * std::sin(0.0627f * n);
+        effect->processReplacing(effect, ins, outs, 256);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  void stopAudio() {
+    if (!audioRunning.exchange(false)) return;
+    audio.join();
+  }
+
+  void idleFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      drainHostEvents();
+      dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  static int openFiles() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+      while (readdir(d)) ++n;
+      closedir(d);
+    }
+    return n;
+  }
+
+  void cycles(int count) {
+    const int filesBefore = openFiles();
+    startAudio();
+    for (int i = 1; i <= count; ++i) {
+      if (!open) openEditor();
+      idleFor(20);
+      if (i % 5 == 0) {
+        destroyHolder();
+        idleFor(20);  // the editor idles on with its window gone
+        closeEditor();
+        makeHolder();
+      } else {
+        closeEditor();
+      }
+      dispatch(effEditIdle);  // after close: must do nothing
+    }
+    stopAudio();
+    // Every window's own X connection is closed again.
+    logLine("FILES %d %d", filesBefore, openFiles());
+    openEditor();
+    logWindow();
+    logLine("CYCLED %d", count);
+  }
+
+  void drainHostEvents() {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+  }
+
+  // One command from the script; false to quit.
+  bool command(const std::string& line) {
+    if (line.rfind("sample", 0) == 0) {
+      writeFrame();
+      logWindow();
+      logLine("SAMPLED");
+    } else if (line.rfind("close", 0) == 0) {
+      closeEditor();
+      logLine("CLOSED-EDITOR");
+    } else if (line.rfind("open", 0) == 0) {
+      openEditor();
+      logWindow();
+      logLine("OPENED");
+    } else if (line.rfind("reopen", 0) == 0) {
+      openEditor();
+      idleFor(100);
+      logWindow();
+      logLine("REOPENED");
+    } else if (line.rfind("destroy", 0) == 0) {
+      destroyHolder();
+      idleFor(200);
+      closeEditor();
+      makeHolder();
+      logLine("DESTROYED");
+    } else if (line.rfind("idleclosed", 0) == 0) {
+      closeEditor();
+      for (int i = 0; i < 10; ++i) dispatch(effEditIdle);
+      logLine("IDLED-CLOSED");
+    } else if (line.rfind("cycles", 0) == 0) {
+      cycles(std::atoi(line.c_str() + 6));
+    } else if (line.rfind("audio", 0) == 0) {
+      startAudio();
+      logLine("AUDIO");
+    } else if (line.rfind("quit", 0) == 0) {
+      return false;
+    }
+    return true;
+  }
+};
+
+std::string readCommand(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  char word[64] = {};
+  const size_t n = std::fread(word, 1, sizeof word - 1, f);
+  std::fclose(f);
+  if (n == 0) return {};  // still being written
+  std::remove(path.c_str());
+  return word;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 1;
+  logPath = argv[1];
+  logFile = std::fopen(argv[1], "wb");
+  if (!logFile) return 1;
+  const std::string mode = argv[2];
+  Host host;
+  host.display = XOpenDisplay(nullptr);
+  if (!host.display) return 77;
+
+  void* library = nullptr;
+  FaceEffect* faceEffect = nullptr;
+  if (mode == "face") {
+    faceEffect = new FaceEffect();
+    host.faceEditor = new FaceEditor(faceEffect);  // the effect owns it
+    host.effect = faceEffect->getAeffect();
+  } else if (mode == "plugin" && argc > 3) {
+    library = dlopen(argv[3], RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      logLine("DLOPEN %s", dlerror());
+      return 1;
+    }
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    host.effect = entry ? entry(hostCallback) : nullptr;
+    if (!host.effect) return 1;
+    host.dispatch(effOpen);
+    logLine("FLAGS %d", static_cast<int>(host.effect->flags));
+  } else {
+    return 1;
+  }
+
+  ERect* rect = nullptr;
+  host.dispatch(effEditGetRect, 0, &rect);
+  if (rect) logLine("RECT %d %d", rect->right - rect->left, rect->bottom - rect->top);
+
+  Display* d = host.display;
+  host.top = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 660 + 2 * kHolderX,
+                                 289 + kHolderY + kHolderX, 0, 0, kGreen);
+  XStoreName(d, host.top, "Veltran X11 test host");
+  XSelectInput(d, host.top, StructureNotifyMask | ExposureMask);
+  XMapWindow(d, host.top);
+  for (;;) {  // the window manager has placed and mapped the window
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type == MapNotify && event.xmap.window == host.top) break;
+  }
+  host.makeHolder();
+  host.openEditor();
+  host.logWindow();
+  host.writeFrame();
+  logLine("PAINTED");
+
+  const std::string commandPath = logPath + ".cmd";
+  const auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  bool running = true;
+  while (running && std::chrono::steady_clock::now() < watchdog) {
+    host.drainHostEvents();
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, 30);
+    if (host.open) host.dispatch(effEditIdle);
+    const std::string line = readCommand(commandPath);
+    if (!line.empty()) running = host.command(line);
+  }
+  if (host.open) host.closeEditor();  // as hosts do: the editor goes before the window it lives in
+  host.stopAudio();
+  XDestroyWindow(d, host.top);
+  XCloseDisplay(d);
+  if (faceEffect) delete faceEffect;
+  if (library) {
+    host.dispatch(effClose);
+    dlclose(library);
+  }
+  logLine("CLOSED");
+  std::fclose(logFile);
+  return running ? 2 : 0;
+}

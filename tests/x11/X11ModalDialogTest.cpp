@@ -1,0 +1,76 @@
+// The Save-As dialog's typing and keys, without a display: what the user types is kept whole (the
+// cut to 31 characters is the caller's), Return answers OK, Escape Cancel, and only printable
+// single-byte characters reach the field.
+// clang-format off
+// gtest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+// clang-format on
+
+#include <X11/keysym.h>
+
+#include "platform/X11ModalDialog.h"
+
+namespace {
+
+constexpr int kOk = 1, kCancel = 2;
+
+X11ModalDialog makeDialog() {
+  return X11ModalDialog("Save Preset As", 292, 152,
+                        {{X11DialogItem::kButton, CRect(117, 100, 192, 122), "OK", kOk},
+                         {X11DialogItem::kButton, CRect(201, 100, 276, 122), "Cancel", kCancel},
+                         {X11DialogItem::kEdit, CRect(27, 50, 229, 71), "", 100},
+                         {X11DialogItem::kText, CRect(28, 22, 130, 36), "Enter preset name:", -1}},
+                        kOk, kCancel, 0);
+}
+
+TEST(X11ModalDialog, KeepsWhatIsTypedAndAnswersReturnAndEscape) {
+  X11ModalDialog dialog = makeDialog();
+  for (char c : std::string(" Forty characters of a preset name, typ\xe9"))  // a Latin-1 letter too
+    EXPECT_EQ(dialog.type(c), 0);
+  dialog.type('\t');
+  dialog.type('\x7f');
+  EXPECT_EQ(dialog.editText(), " Forty characters of a preset name, typ\xe9");
+  EXPECT_EQ(dialog.pressKey(XK_BackSpace), 0);
+  EXPECT_EQ(dialog.editText(), " Forty characters of a preset name, typ");
+  EXPECT_EQ(dialog.pressKey(XK_Return), kOk);
+  EXPECT_EQ(dialog.pressKey(XK_KP_Enter), kOk);
+  EXPECT_EQ(dialog.pressKey(XK_Escape), kCancel);
+  EXPECT_EQ(dialog.pressKey(XK_Tab), 0);
+}
+
+TEST(X11ModalDialog, TheFieldIsBoundedAndBackspaceStopsAtEmpty) {
+  X11ModalDialog dialog = makeDialog();
+  EXPECT_EQ(dialog.pressKey(XK_BackSpace), 0);
+  for (size_t i = 0; i < X11ModalDialog::kMaxEditLength + 10; ++i) dialog.type('x');
+  EXPECT_EQ(dialog.editText().size(), X11ModalDialog::kMaxEditLength);
+}
+
+TEST(X11ModalDialog, ClicksFindTheButtons) {
+  X11ModalDialog dialog = makeDialog();
+  EXPECT_EQ(dialog.buttonAt(150, 110), kOk);
+  EXPECT_EQ(dialog.buttonAt(240, 110), kCancel);
+  EXPECT_EQ(dialog.buttonAt(100, 60), 0);   // the edit field
+  EXPECT_EQ(dialog.buttonAt(196, 110), 0);  // between the buttons
+}
+
+TEST(X11ModalDialog, ALongNameScrollsSoItsEndStaysInTheField) {
+  X11ModalDialog dialog = makeDialog();
+  CPixelBuffer shortName(292, 152), longName(292, 152);
+  dialog.type('W');
+  dialog.draw(shortName);
+  for (int i = 0; i < 60; ++i) dialog.type('W');
+  dialog.draw(longName);
+  // The caret sits right after the text: near the field's right edge once the text is too wide,
+  // and nothing is drawn outside the field.
+  auto inked = [](const CPixelBuffer& p, int x0, int x1) {
+    for (int y = 53; y < 68; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((p.at(x, y) & 0xFFFFFF) == 0) return true;
+    return false;
+  };
+  EXPECT_FALSE(inked(shortName, 200, 226));
+  EXPECT_TRUE(inked(longName, 200, 226));
+  EXPECT_EQ(longName.at(231, 60), shortName.at(231, 60));
+}
+
+}  // namespace

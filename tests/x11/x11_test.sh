@@ -1,0 +1,328 @@
+#!/usr/bin/env bash
+# x11_test.sh SCENARIO X11_HOST PLUGIN.so WORK-DIR OFFSCREEN-RENDERER SITE-URL
+#
+# Drives the editor's X11 window with xdotool through x11_host, on the X display in $DISPLAY
+# (Xvfb with a window manager). Scenarios:
+#   face    the demo face opens as a 660 x 289 child of the host's window and the screen shows
+#           exactly the frame buffer; a drag turns a knob inside one begin/end edit with automation;
+#           Ctrl+click puts it back to its default
+#   menu    the preset menu opens at the control's top edge, chooses by keyboard and by click, and
+#           closes without a choice on Escape and on a click outside
+# and, with the plug-in loaded through its entry point (VSTPluginMain):
+#   window  the library claims an editor; its window opens as a 660 x 289 child and shows the
+#           off-screen rendering of the same editor, pixel for pixel
+#   drag    a drag on the Threshold knob reaches the host as beginEdit, automation, endEdit
+#   save    "Save New Preset As...", 40 typed characters and Return write the first 31 as
+#           <name>.prg; Escape saves nothing; "Save Current Preset" then saves without asking;
+#           "Factory Setting" chosen from the preset menu by keyboard applies the program
+#   about   the About box appears and goes with Return; the editor takes clicks again
+#   web     "Halvo Website" (click) and "Check Updates" (keyboard) run a stub xdg-open with the URL
+#           as its single argument
+#   robust  100 open/close cycles while audio runs, every fifth with the parent destroyed under
+#           the open editor; open twice without closing; idle after close
+# Exit 77 (skipped) without a display or the tools. Every wait is bounded and the host has a
+# watchdog of its own, so no modal loop can hang the run.
+set -uo pipefail
+
+scenario=$1 host=$2 plugin=$3 work=$4 render=${5:-} site=${6:-}
+skip() { echo "x11_test: skipped: $*"; exit 77; }
+[ -n "${DISPLAY:-}" ] || skip "DISPLAY is not set"
+for tool in xdotool import convert compare xdpyinfo; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+xdpyinfo >/dev/null 2>&1 || skip "no X server on $DISPLAY"
+
+dir=$work/$scenario
+rm -rf "$dir" && mkdir -p "$dir"
+log=$dir/host.log
+hostpid=
+cleanup() { [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null; }
+trap cleanup EXIT
+fail() {
+  echo "x11_test[$scenario]: FAILED: $*" >&2
+  [ -f "$log" ] && sed 's/^/  log: /' "$log" >&2
+  exit 1
+}
+waitfor() {  # pattern seconds [count]: until the log has count lines matching pattern
+  local i c need=${3:-1}
+  for ((i = 0; i < $2 * 10; i++)); do
+    c=$(grep -c -- "$1" "$log" 2>/dev/null)
+    [ "${c:-0}" -ge "$need" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+send() {  # command word; the host reads and deletes the file at its next idle
+  echo "$1" > "$log.cmd.tmp" && mv "$log.cmd.tmp" "$log.cmd"
+}
+field() { grep "^$1 " "$log" | tail -1 | cut -d' ' -f2-; }
+pixel() { convert "$1" -format '%[hex:p{'"$2,$3"'}]' info: | cut -c1-6 | tr 'A-F' 'a-f'; }
+shot() { sleep 0.5; import -window root "$1"; }
+# The child's area of a screenshot against a picture of the frame: the count of differing pixels.
+differing() {  # screenshot picture
+  convert "$1" -crop "660x289+$ox+$oy" +repage "$dir/crop.png"
+  compare -metric AE "$dir/crop.png" "$2" null: 2>&1 | cut -d' ' -f1
+}
+start_host() {  # mode [library]
+  # A private preset folder, and the stub browser opener first in PATH.
+  XDG_DATA_HOME=$dir/data PATH=$dir/stub:$PATH "$host" "$log" "$@" > "$dir/host.out" 2>&1 &
+  hostpid=$!
+  waitfor '^PAINTED' 20 || fail "the host never opened the editor"
+  read -r ox oy < <(field ORIGIN)
+  read -r hx hy < <(field HOSTORIGIN)
+  [ "$(field CHILDREN)" = 1 ] || fail "the holder has $(field CHILDREN) child windows, not 1"
+  [ "$(field PARENT)" = 1 ] || fail "the editor's window is not a child of the host's window"
+  [ "$(field SIZE)" = "660 289 viewable" ] || fail "the editor's window is $(field SIZE)"
+  [ "$(field RECT)" = "660 289" ] || fail "effEditGetRect gives $(field RECT)"
+}
+stop_host() {
+  send quit
+  waitfor '^CLOSED$' 20 || fail "the host did not close the editor and quit"
+  wait "$hostpid"; local rc=$?
+  hostpid=
+  [ $rc -eq 0 ] || fail "the host ended with $rc"
+  grep -q 'X Error\|BadWindow' "$dir/host.out" && fail "X errors reached the host: $(cat "$dir/host.out")"
+  return 0
+}
+click_at() {  # frame x y [modifier]
+  if [ -n "${3:-}" ]; then
+    xdotool mousemove $((ox + $1)) $((oy + $2)) sleep 0.2 keydown "$3" click 1 keyup "$3"
+  else
+    xdotool mousemove $((ox + $1)) $((oy + $2)) sleep 0.2 click 1
+  fi
+}
+
+mkdir -p "$dir/data" "$dir/stub"
+cat > "$dir/stub/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" >> "$dir/opened.txt"
+EOF
+chmod +x "$dir/stub/xdg-open"
+presets="$dir/data/Halvo/Plug-In Settings/Veltran"
+dialog_id() {  # window name pattern, seconds: the id of our dialog window, or nothing
+  local i id
+  for ((i = 0; i < $2 * 10; i++)); do
+    id=$(xdotool search --class Veltran 2>/dev/null | head -1)
+    [ -n "$id" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+no_dialog() {  # seconds: until no dialog of ours is left
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    [ -z "$(xdotool search --class Veltran 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+menu_entry() {  # control-left control-top entry-centre-y: click an entry of a menu opened there
+  xdotool mousemove $((ox + $1 + 40)) $((oy + $2 + $3)) sleep 0.2 click 1
+}
+save_menu() { click_at 200 14; sleep 0.5; }   # saveMenu (183, 6, 222, 23), opens at (183, 6)
+maker_menu() { click_at 455 14; sleep 0.5; }  # makerMenu (438, 6, 477, 22), opens at (438, 6)
+
+case $scenario in
+face)
+  start_host face
+  shot "$dir/opened.png"
+  n=$(differing "$dir/opened.png" "$(field FRAME)")
+  [ "$n" = 0 ] || fail "$n pixels on the screen differ from the frame buffer"
+  [ "$(pixel "$dir/opened.png" $((ox - 5)) $((oy + 5)))" = 008000 ] || fail "the host's own window is not around the child"
+  [ -n "${VELTRAN_X11_SHOT:-}" ] && cp "$dir/opened.png" "$VELTRAN_X11_SHOT"
+
+  # Drag the threshold knob (230, 67, 67 x 67) up by 40 pixels in small steps.
+  xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
+  for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
+  xdotool mouseup 1
+  waitfor '^HOST END 2' 10 || fail "no endEdit for the knob"
+  last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
+  [ -n "$last" ] || fail "the drag sent the host no automation"
+  awk -v v="$last" 'BEGIN { exit !(v > 0.40 && v < 0.50) }' || fail "knob value $last after a 40-pixel drag from 0.25"
+  order=$(grep -E '^(HOST (BEGIN|END)|AUTOMATE 2 )' "$log" | sed 's/ [0-9.]*$//' | uniq | tr '\n' ,)
+  [ "$order" = "HOST BEGIN,AUTOMATE 2,HOST END," ] || fail "edit gesture order: $order"
+  send sample
+  waitfor '^SAMPLED' 5 || fail "no sample after the drag"
+  shot "$dir/dragged.png"
+  n=$(differing "$dir/dragged.png" "$(field FRAME)")
+  [ "$n" = 0 ] || fail "after the drag, $n pixels on the screen differ from the frame buffer"
+  [ "$(compare -metric AE "$dir/opened.png" "$dir/dragged.png" null: 2>&1 | cut -d' ' -f1)" != 0 ] ||
+    fail "the screen looks the same after the drag"
+
+  # Ctrl+click returns the knob to its default value.
+  click_at 263 100 ctrl
+  waitfor '^AUTOMATE 2 0.2500' 5 || fail "Ctrl+click did not reset the knob: $(grep '^AUTOMATE 2' "$log" | tail -1)"
+  stop_host
+  echo "PASS: child window, pixels on screen, knob drag with automation, Ctrl+click default"
+  ;;
+menu)
+  start_host face
+  # The preset menu (245, 7, 415, 21), style 0x200: the list opens at the control's top-left.
+  click_at 300 14
+  sleep 0.5
+  shot "$dir/menu.png"
+  [ "$(pixel "$dir/menu.png" $((ox + 245 + 10)) $((oy + 7 + 10)))" = f2f2f2 ] ||
+    fail "no menu face at the control's top-left corner: $(pixel "$dir/menu.png" $((ox + 255)) $((oy + 17)))"
+  [ "$(pixel "$dir/menu.png" $((ox + 245)) $((oy + 7)))" = 979797 ] || fail "the menu's corner is not at (245, 7)"
+  xdotool key Down sleep 0.1 key Down sleep 0.1 key Return
+  waitfor '^MENU ' 10 || fail "no choice came back from the keyboard"
+  [ "$(grep '^MENU ' "$log" | tail -1)" = "MENU 2 Gentle Bus" ] || fail "keyboard choice: $(grep '^MENU ' "$log" | tail -1)"
+
+  # Entries are 20 pixels high after a 2-pixel border, a separator 7: "Vocal Rider" spans 49 to 69.
+  click_at 300 14
+  sleep 0.5
+  xdotool mousemove $((ox + 300)) $((oy + 7 + 59)) sleep 0.2 click 1
+  waitfor '^MENU ' 10 2 || fail "no choice came back from the click"
+  [ "$(grep '^MENU ' "$log" | tail -1)" = "MENU 3 Vocal Rider" ] || fail "click choice: $(grep '^MENU ' "$log" | tail -1)"
+
+  # Escape, and a click outside: closed without a choice, and the window takes clicks again.
+  click_at 300 14
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+  click_at 300 14
+  sleep 0.5
+  xdotool mousemove $((hx + 5)) $((hy + 5)) sleep 0.2 click 1
+  sleep 0.5
+  shot "$dir/closed.png"
+  [ "$(pixel "$dir/closed.png" $((ox + 255)) $((oy + 17)))" != f2f2f2 ] || fail "the menu is still on the screen"
+  [ "$(grep -c '^MENU ' "$log")" = 2 ] || fail "a dismissed menu made a choice: $(grep '^MENU ' "$log" | tail -1)"
+  click_at 580 134
+  waitfor '^AUTOMATE 1 ' 5 || fail "the window takes no clicks after the menus"
+  stop_host
+  echo "PASS: preset menu placed at the control, chosen by keyboard and click, dismissed by Escape and outside click"
+  ;;
+window)
+  start_host plugin "$plugin"
+  [ $(($(field FLAGS) & 1)) = 1 ] || fail "the library claims no editor (flags $(field FLAGS))"
+  XDG_DATA_HOME=$dir/data "$render" "$dir/offscreen.ppm" || fail "the off-screen rendering failed"
+  shot "$dir/opened.png"
+  n=$(differing "$dir/opened.png" "$dir/offscreen.ppm")
+  [ "$n" = 0 ] || fail "$n pixels of the window differ from the off-screen rendering"
+  # With a loud tone playing, the idles move the meters on the screen: the left tube glows.
+  send audio
+  waitfor '^AUDIO' 5 || fail "the host did not start the audio"
+  sleep 1
+  shot "$dir/playing.png"
+  tube="37x62+$((ox + 533))+$((oy + 54))"
+  convert "$dir/opened.png" -crop "$tube" +repage "$dir/tube-rest.png"
+  convert "$dir/playing.png" -crop "$tube" +repage "$dir/tube-playing.png"
+  n=$(compare -metric AE "$dir/tube-rest.png" "$dir/tube-playing.png" null: 2>&1 | cut -d' ' -f1)
+  [ "$n" -gt 100 ] || fail "the tube did not move on the screen while audio played ($n pixels changed)"
+  [ -n "${VELTRAN_X11_SHOT:-}" ] && cp "$dir/playing.png" "$VELTRAN_X11_SHOT"
+  stop_host
+  echo "PASS: the library's editor opens as a 660 x 289 child showing the off-screen rendering"
+  ;;
+drag)
+  start_host plugin "$plugin"
+  xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
+  for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
+  xdotool mouseup 1
+  waitfor '^HOST END 2' 10 || fail "no endEdit for the knob"
+  # From the painted window on: the factory program's reports at construction come before.
+  order=$(sed -n '/^PAINTED/,$p' "$log" | grep -E '^(HOST (BEGIN|END)|AUTOMATE 2 )' | sed 's/ [-0-9.]*$//' | uniq |
+    tr '\n' ,)
+  [ "$order" = "HOST BEGIN,AUTOMATE 2,HOST END," ] || fail "edit gesture order: $order"
+  [ "$(sed -n '/^PAINTED/,$p' "$log" | grep -c '^AUTOMATE 2 ')" -ge 3 ] || fail "the drag sent too few automation reports"
+  stop_host
+  echo "PASS: a knob drag reaches the host as beginEdit, automation, endEdit"
+  ;;
+save)
+  start_host plugin "$plugin"
+  name40="Forty characters of a preset name, typed"
+  save_menu
+  menu_entry 183 6 12  # "Save New Preset As..."
+  id=$(dialog_id "Save Preset As" 10) || fail "no Save-As dialog appeared"
+  sleep 0.3
+  shot "$dir/dialog.png"
+  xdotool type --delay 15 "$name40"
+  xdotool key Return
+  no_dialog 10 || fail "the dialog stayed open after Return"
+  want="$presets/${name40:0:31}.prg"
+  for ((i = 0; i < 50; i++)); do [ -f "$want" ] && break; sleep 0.1; done
+  [ -f "$want" ] || fail "no preset file '${name40:0:31}.prg': $(ls "$presets" 2>&1)"
+  [ "$(stat -c %s "$want")" = 72 ] || fail "the preset file is $(stat -c %s "$want") bytes"
+
+  save_menu
+  menu_entry 183 6 12
+  dialog_id "Save Preset As" 10 >/dev/null || fail "no Save-As dialog the second time"
+  xdotool type --delay 15 "Not saved"
+  xdotool key Escape
+  no_dialog 10 || fail "the dialog stayed open after Escape"
+  sleep 0.5
+  [ ! -e "$presets/Not saved.prg" ] || fail "Escape saved the preset"
+
+  # The current record now bears the typed name: "Save Current Preset" writes it without asking.
+  touch -d '2000-01-01' "$want"
+  save_menu
+  xdotool key Down sleep 0.1 key Down sleep 0.1 key Return
+  sleep 1
+  [ -z "$(xdotool search --class Veltran 2>/dev/null)" ] || fail "Save Current Preset asked for a name"
+  [ "$(stat -c %Y "$want")" -gt 946684800 ] || fail "Save Current Preset did not write the file again"
+  [ "$(ls "$presets" | wc -l)" = 1 ] || fail "unexpected preset files: $(ls "$presets")"
+
+  # The preset menu, by keyboard: Home and Return choose "Factory Setting", which sets all nine
+  # parameters again and reports each to the host.
+  before=$(grep -c '^AUTOMATE 8 ' "$log")
+  click_at 300 14
+  sleep 0.5
+  xdotool key Home sleep 0.1 key Return
+  waitfor '^AUTOMATE 8 ' 5 $((before + 1)) || fail "choosing Factory Setting from the preset menu applied nothing"
+  stop_host
+  echo "PASS: the Save-As dialog takes a typed name (first 31 characters), Escape cancels, Save Current Preset"
+  ;;
+about)
+  start_host plugin "$plugin"
+  maker_menu
+  xdotool key Down sleep 0.1 key Return  # "About Veltran..."
+  id=$(dialog_id "" 10) || fail "no About box appeared"
+  sleep 0.5
+  shot "$dir/about.png"
+  xdotool key Return
+  no_dialog 10 || fail "the About box stayed open after Return"
+  click_at 580 134  # the bypass button: the editor takes input again
+  waitfor '^AUTOMATE 1 ' 5 || fail "the window takes no clicks after the About box"
+  stop_host
+  echo "PASS: the About box opens from the maker menu and closes with Return"
+  ;;
+web)
+  start_host plugin "$plugin"
+  maker_menu
+  menu_entry 438 6 39  # "Halvo Website"
+  for ((i = 0; i < 50; i++)); do [ -s "$dir/opened.txt" ] && break; sleep 0.1; done
+  maker_menu
+  xdotool key End sleep 0.1 key Return  # "Check Updates"
+  for ((i = 0; i < 50; i++)); do [ "$(wc -l < "$dir/opened.txt" 2>/dev/null)" -ge 4 ] && break; sleep 0.1; done
+  got=$(tr '\n' ' ' < "$dir/opened.txt" 2>/dev/null)
+  [ "$got" = "1 $site/index.html 1 $site/downloads/index.html " ] || fail "the opener was run with: $got"
+  stop_host
+  echo "PASS: web entries run xdg-open with the page's URL as the single argument"
+  ;;
+robust)
+  start_host plugin "$plugin"
+  send "cycles 100"
+  waitfor '^CYCLED 100' 150 || fail "100 open/close cycles did not finish"
+  [ "$(field CHILDREN)" = 1 ] && [ "$(field PARENT)" = 1 ] && [ "$(field SIZE)" = "660 289 viewable" ] ||
+    fail "after the cycles: $(field CHILDREN) children, size $(field SIZE)"
+  read -r before after < <(field FILES)
+  [ "$after" -le $((before + 2)) ] || fail "open files grew from $before to $after over the cycles"
+  send reopen
+  waitfor '^REOPENED' 10 || fail "opening twice without closing did not come back"
+  [ "$(field CHILDREN)" = 1 ] || fail "opening twice left $(field CHILDREN) windows in the parent"
+  send destroy
+  waitfor '^DESTROYED' 10 || fail "the host did not survive destroying the parent under the editor"
+  send open
+  waitfor '^OPENED' 10 || fail "the editor did not open again after its parent was destroyed"
+  [ "$(field CHILDREN)" = 1 ] || fail "after reopening: $(field CHILDREN) windows"
+  send idleclosed
+  waitfor '^IDLED-CLOSED' 10 || fail "idle after close did not come back"
+  send open
+  waitfor '^OPENED' 10 2 || fail "the editor did not open after idle-after-close"
+  stop_host
+  echo "PASS: 100 cycles with audio and destroyed parents, open twice, idle after close"
+  ;;
+*)
+  fail "unknown scenario $scenario"
+  ;;
+esac
+exit 0
