@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "parameters/ParameterCurves.h"
+#include "parameters/ParameterDefinitions.h"
 #include "plugin/CHalvoVST.h"
 
 namespace {
-
-bool isParameterIndex(VstInt32 index) { return index >= 0 && index < kNumParameters; }
 
 enum CompressorControl { kControlMode = 0, kControlAttack, kControlRelease, kControlThreshold, kControlRatio };
 
@@ -20,7 +19,10 @@ struct UnitFormat {
 };
 
 const UnitFormat kUnitFormats[] = {
-    {3, "%.1f %%"}, {8, "%.2f Hz"}, {24, "%.1f ms"}, {25, "%.1f:1"},
+    {kUnitPercent, "%.1f %%"},
+    {kUnitHertz, "%.2f Hz"},
+    {kUnitMilliseconds, "%.1f ms"},
+    {kUnitRatio, "%.1f:1"},
 };
 
 const char* const kMeterModeTexts[] = {"IN", "OUT", "GR"};
@@ -77,7 +79,7 @@ void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) {
     std::snprintf(text, 16, "%.1f", static_cast<double>(real));
     return;
   }
-  if (record.unit == 2) {
+  if (record.unit == kUnitSwitch) {
     std::strcpy(text, v < 0.5f ? "Off" : "On");
     return;
   }

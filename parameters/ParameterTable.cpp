@@ -7,8 +7,6 @@
 
 namespace {
 
-enum Unit { kUnitSwitch = 2, kUnitMeterMode = 1, kUnitDecibel = 13, kUnitRatio = 25, kUnitMilliseconds = 24 };
-
 struct UnitLabel {
   int unit;
   const char* label;
@@ -25,7 +23,7 @@ curves::Range rangeOf(const ParameterRecord& record) {
 
 }  // namespace
 
-const ParameterDefinition kParameterDefinitions[9] = {
+const ParameterDefinition kParameterDefinitions[kNumParameters] = {
     {"Internal Use", kUnitSwitch, 0, 1, 0, curves::kNone, 0},
     {"Bypass", kUnitSwitch, 0, 1, 0, curves::kStepped, 0},
     {"Threshold", kUnitDecibel, 0, 60, 0, curves::kLinear, 0},
@@ -42,8 +40,6 @@ const char* unitLabel(int unit) {
     if (entry.unit == unit) return entry.label;
   return "";
 }
-
-static bool isParameterIndex(int index) { return index >= 0 && index < kNumParameters; }
 
 void CHalvoVST::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
                                 float defaultValue, int curve, float exponent) {

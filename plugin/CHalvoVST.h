@@ -6,13 +6,13 @@
 #include <atomic>
 
 #include "dsp/CVeltranCompressor.h"
+#include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterRecord.h"
 #include "plugin/host/AudioEffectX.h"
 #include "presets/PresetRecord.h"
 
 class CHalvoEditor;
 
-constexpr int kNumParameters = 9;
 constexpr int kNumPresetRecords = 512;
 constexpr VstInt32 kUniqueID = fourCharCode('V', 'l', 't', 'r');
 
