@@ -5,23 +5,30 @@
 #include "platform/EditorDialogs.h"
 #include "plugin/CHalvoVST.h"
 
+namespace {
+
+/// The effect's editor as the class it is, or null. The editor is set once, during construction
+/// (or by a test before it opens the window), so any thread may ask.
+CHalvoEditor* halvoEditor(AEffEditor* editor) { return dynamic_cast<CHalvoEditor*>(editor); }
+
+}  // namespace
+
 AEffEditor* CHalvoVST::createEditor() {
   if (!editordialogs::hasEditorWindowSystem()) return nullptr;
   return new CHalvoEditor(this);  // the editor's base attaches it with setEditor
 }
 
-// The editor is set once, during construction (or by a test before it opens the window); the
-// flag it keeps is atomic, so any thread may ask.
+// The editor's open flag is atomic, so any thread may ask.
 bool CHalvoVST::editorIsOpen() {
-  auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor());
+  CHalvoEditor* editorObject = halvoEditor(getEditor());
   return editorObject && editorObject->opened;
 }
 
 // Any thread: the editor only records the value; its window's thread shows it at the next idle.
 void CHalvoVST::notifyEditorParameter(int index, float value) {
-  if (auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor())) editorObject->setParameter(index, value);
+  if (CHalvoEditor* editorObject = halvoEditor(getEditor())) editorObject->setParameter(index, value);
 }
 
 void CHalvoVST::refreshEditorPresetName() {
-  if (auto* editorObject = dynamic_cast<CHalvoEditor*>(getEditor())) editorObject->refreshPresetName();
+  if (CHalvoEditor* editorObject = halvoEditor(getEditor())) editorObject->refreshPresetName();
 }
