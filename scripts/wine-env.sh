@@ -5,7 +5,7 @@
 #   wine_env_start   all three steps below, in order
 #   wine_env_export  exports WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and VELTRAN_BROWSER_LOG for
 #                    everything started later (ctest, cmake/wine-run.sh, the window tests)
-#   wine_env_display starts Xvfb on a free display and openbox, and exports DISPLAY
+#   wine_env_display starts Xvfb (it picks a free display) and openbox, and exports DISPLAY
 #   wine_env_prefix  creates the prefix afresh and starts a persistent wineserver; it changes no
 #                    variable, so it may run in the background while the builds compile
 #   wine_env_stop    stops wineserver, openbox and Xvfb; safe to call twice and from a trap
@@ -31,14 +31,6 @@ wine_env_poll() {
   done
 }
 
-# The first display number from 99 up with neither a lock file nor a socket, so that parallel runs
-# on one machine do not share a screen.
-wine_env_free_display() {
-  local n=99
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  echo "$n"
-}
-
 # The prefix is always the project's own (VELTRAN_WINEPREFIX to move it), never an inherited
 # WINEPREFIX: wine_env_prefix deletes it.
 wine_env_export() {
@@ -49,15 +41,19 @@ wine_env_export() {
 }
 
 wine_env_display() {
-  local display
-  display=$(wine_env_free_display)
-  export DISPLAY=:$display
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it accepts connections
+  # (-displayfd), so parallel runs on one machine never race for a display number.
+  local number_file display=
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" </dev/null >/dev/null 2>&1 &
   VELTRAN_XVFB_PID=$!
-  if ! wine_env_poll 100 xdpyinfo -display "$DISPLAY"; then
-    wine_env_log "Xvfb did not start on $DISPLAY"
+  if wine_env_poll 100 grep -q '[0-9]' "$number_file"; then display=$(tr -dc '0-9' <"$number_file"); fi
+  rm -f "$number_file"
+  if [ -z "$display" ] || ! wine_env_poll 100 xdpyinfo -display ":$display"; then
+    wine_env_log "Xvfb did not start"
     return 1
   fi
+  export DISPLAY=:$display
   openbox --sm-disable </dev/null >/dev/null 2>&1 &
   VELTRAN_WM_PID=$!
   if ! wine_env_poll 100 xprop -root _NET_SUPPORTING_WM_CHECK; then
