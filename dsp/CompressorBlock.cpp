@@ -1,6 +1,6 @@
 #include "dsp/CompressorBlock.h"
 
-void CompressorBlock::gains(const float* left, const float* right, int n, float* gains) {
+double CompressorBlock::gains(const float* left, const float* right, int n, float* gains) {
   // The detector steps fall where the call counter, before its increment, is 3 modulo 4.
   const int firstStep = static_cast<int>((3u - (counter & 3u)) & 3u);
   double stepEnvelope[kMaxFrames / 4 + 1];
@@ -42,9 +42,16 @@ void CompressorBlock::gains(const float* left, const float* right, int n, float*
   w.writeIndex = writeIndex;
   envelope = e;
 
-  // Pass 2: the gain computer of every step; the steps do not depend on one another.
-  for (int s = 0; s < steps; ++s)
-    stepTarget[s] = detector::gainTarget(stepEnvelope[s], kneeLow, kneeHigh, thresholdDb, slope, engine.kneeHalfWidthDb);
+  // Pass 2: the gain computer of every step. The logarithms and exponentials do not depend on
+  // one another; only a target too large for the state falls back on the one before it.
+  double target = gainTarget;
+  double bound = gain > gainTarget ? gain : gainTarget;
+  for (int s = 0; s < steps; ++s) {
+    target = detector::keepFinite(
+        detector::gainTarget(stepEnvelope[s], kneeLow, kneeHigh, thresholdDb, slope, engine.kneeHalfWidthDb), target);
+    stepTarget[s] = target;
+    if (target > bound) bound = target;
+  }
 
   // Pass 3: the output smoother, taking each step's target from its frame on.
   double g = gain;
@@ -60,4 +67,6 @@ void CompressorBlock::gains(const float* left, const float* right, int n, float*
   if (steps > 0) gainTarget = stepTarget[steps - 1];
   gain = g;
   counter += static_cast<uint32_t>(n);
+  // Each gain is a weighted mean of a target and the gain before it, up to rounding.
+  return bound * (1.0 + 0x1p-40);
 }

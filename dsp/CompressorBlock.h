@@ -11,8 +11,9 @@
 //  - the 1e-18 guards are skipped while the envelope is at least 2^-6, where they are an
 //    identity, which takes two additions off the envelope's chain;
 //  - the detector input is only looked at on a detector step.
-// Audio thread only. The settings are read once per block; a block processed during a parameter
-// change may mix old and new ones.
+// Audio thread only. The settings are derived and read once per block: a block processed during
+// a parameter change may use the old value of one control and the new value of another, but
+// every coefficient it uses belongs to its control's value.
 #pragma once
 
 #include <cmath>
@@ -26,17 +27,18 @@ public:
   /// The most frames that one call of gains() takes.
   static constexpr int kMaxFrames = 256;
 
+  /// Brings the engine's derived settings up to date and takes them, with the state, for the block.
   explicit CompressorBlock(CVeltranCompressor& engine)
-      : engine(engine),
-        attackCoef(engine.attackCoef.load(relaxed)),
-        releaseCoef(engine.releaseCoef.load(relaxed)),
-        gainSmoothCoef(engine.gainSmoothCoef.load(relaxed)),
-        gainSmoothComplement(engine.gainSmoothComplement.load(relaxed)),
-        detectorMode(engine.detectorMode.load(relaxed)),
-        kneeLow(engine.kneeLow.load(relaxed)),
-        kneeHigh(engine.kneeHigh.load(relaxed)),
-        thresholdDb(engine.thresholdDb.load(relaxed)),
-        slope(engine.slope.load(relaxed)),
+      : engine((engine.refreshSettings(), engine)),
+        attackCoef(engine.settings.attackCoef),
+        releaseCoef(engine.settings.releaseCoef),
+        gainSmoothCoef(engine.settings.gainSmoothCoef),
+        gainSmoothComplement(engine.settings.gainSmoothComplement),
+        detectorMode(engine.settings.detectorMode),
+        kneeLow(engine.settings.kneeLow),
+        kneeHigh(engine.settings.kneeHigh),
+        thresholdDb(engine.settings.thresholdDb),
+        slope(engine.settings.slope),
         gain(engine.gain),
         envelope(engine.envelope),
         level(engine.level),
@@ -55,12 +57,11 @@ public:
   CompressorBlock& operator=(const CompressorBlock&) = delete;
 
   /// The gains of the next n frames (n at most kMaxFrames) into gains: the same results and
-  /// state as n calls of engine.computeGain(left[i], right[i]).
-  void gains(const float* left, const float* right, int n, float* gains);
+  /// state as n calls of engine.computeGain(left[i], right[i]). Returns a bound that no gain
+  /// written exceeds (1 or less for ratios of 1:1 and above).
+  double gains(const float* left, const float* right, int n, float* gains);
 
 private:
-  static constexpr auto relaxed = std::memory_order_relaxed;
-
   CVeltranCompressor& engine;
   const double attackCoef;
   const double releaseCoef;

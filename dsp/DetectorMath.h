@@ -53,4 +53,16 @@ inline double gainTarget(double envelope, double kneeLow, double kneeHigh, doubl
   return std::exp(gainDb * kNeperPerDb);
 }
 
+/// The largest gain target the state takes. Far above any gain a ratio of 1:1 or more gives (at
+/// most 1), and low enough that the output smoother's sum of two weighted gains never overflows.
+constexpr double kLargestGainTarget = 0x1p1000;
+
+/// The gain computer's result as the state takes it: a target above kLargestGainTarget (or NaN)
+/// keeps the previous one. Only a ratio below 1:1 asks for upward gain that can grow that far; holding the
+/// last target is what the output did a moment ago, and the smoother carries on from it once the
+/// level allows a finite target again.
+inline double keepFinite(double target, double previous) {
+  return target <= kLargestGainTarget ? target : previous;
+}
+
 }  // namespace detector

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "editor/CEditorEffect.h"
 #include "editor/EditorMenus.h"
 #include "editor/StatusText.h"
 #include "editor/controls/CButtonMenu.h"
@@ -17,7 +18,8 @@
 #include "editor/toolkit/CMovieBitmap.h"
 #include "editor/toolkit/COnOffButton.h"
 #include "editor/toolkit/CParamDisplay.h"
-#include "plugin/CHalvoVST.h"
+#include "parameters/ParameterDefinitions.h"
+#include "presets/ProgramStore.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -95,7 +97,7 @@ constexpr long kAlignLeft = 0;
 
 }  // namespace
 
-CHalvoEditor::CHalvoEditor(CHalvoVST* effect) : AEffGUIEditor(effect) {
+CHalvoEditor::CHalvoEditor(AudioEffect* effect, CEditorEffect& link) : AEffGUIEditor(effect), link(link) {
   newPresetName[0] = 0;
   opened = false;
   background = new CBitmap(kBitmapBackground);
@@ -113,10 +115,6 @@ CHalvoEditor::~CHalvoEditor() {
   opened = false;
   background->forget();
   background = nullptr;
-}
-
-CHalvoVST* CHalvoEditor::plugin() const {
-  return static_cast<CHalvoVST*>(effect);
 }
 
 bool CHalvoEditor::open(void* parentWindow) {
@@ -163,7 +161,7 @@ bool CHalvoEditor::open(void* parentWindow) {
         text->setTxtFace(kBoldFace);
         text->setFontColor(kPresetNameColour);
         char name[256] = {};
-        plugin()->getProgramName(name);
+        link.programStore().getProgramName(name);
         text->setText(name);
         control = text;
         break;
@@ -197,13 +195,17 @@ bool CHalvoEditor::open(void* parentWindow) {
         break;
     }
     if (row.initial != Initial::none) {
-      const float value = plugin()->getParameter(static_cast<VstInt32>(row.tag));
+      const float value = link.parameterValue(static_cast<int>(row.tag));
       control->setValue(value);
       if (row.initial == Initial::valueAndDefault) control->setDefaultValue(value);
     }
     row.field(*this, control);
+    if (isParameterIndex(static_cast<int>(row.tag))) parameterControls[row.tag] = control;
     frame->addView(control);
   }
+  // The status line starts from the current value of the parameter it names.
+  if (statusDisplay && statusIndex >= kBypass && statusIndex <= kMeterMode)
+    statusDisplay->setValue(link.parameterValue(statusIndex));
 
   for (CBitmap* bitmap : bitmaps) bitmap->forget();
   opened = true;
@@ -219,6 +221,7 @@ void CHalvoEditor::close() {
   delete frame;
   frame = nullptr;
   for (const ControlRow& row : kControls) row.field(*this, nullptr);
+  for (CControl*& control : parameterControls) control = nullptr;
   AEffGUIEditor::close();
 }
 
@@ -227,9 +230,9 @@ void CHalvoEditor::idle() {
   applyPendingParameters();
   AEffGUIEditor::idle();
   // Read now, drawn by the next idle.
-  if (needleMeter) needleMeter->setValue(plugin()->getParameter(kNeedleMeterReadout));
-  if (leftTube) leftTube->setValue(plugin()->getParameter(kLeftTubeReadout));
-  if (rightTube) rightTube->setValue(plugin()->getParameter(kRightTubeReadout));
+  if (needleMeter) needleMeter->setValue(link.parameterValue(kNeedleMeterReadout));
+  if (leftTube) leftTube->setValue(link.parameterValue(kLeftTubeReadout));
+  if (rightTube) rightTube->setValue(link.parameterValue(kRightTubeReadout));
 }
 
 void CHalvoEditor::setParameter(VstInt32 index, float value) {
@@ -265,33 +268,18 @@ void CHalvoEditor::forgetPendingParameters() {
 }
 
 CControl* CHalvoEditor::parameterControl(int index) const {
-  switch (index) {
-    case kBypass:
-      return bypassButton;
-    case kThreshold:
-      return thresholdKnob;
-    case kRatio:
-      return ratioKnob;
-    case kAttack:
-      return attackKnob;
-    case kRelease:
-      return releaseKnob;
-    case kMakeup:
-      return makeupKnob;
-    case kMode:
-      return modeButton;
-    case kMeterMode:
-      return meterSwitch;
-    default:
-      return nullptr;
-  }
+  return index >= kBypass && index <= kMeterMode ? parameterControls[index] : nullptr;
 }
+
+void CHalvoEditor::beginEdit(VstInt32 index) { link.beginParameterEdit(index); }
+
+void CHalvoEditor::endEdit(VstInt32 index) { link.endParameterEdit(index); }
 
 void CHalvoEditor::valueChanged(CDrawContext*, CControl* control) {
   const long tag = control->getTag();
   if (tag >= kBypass && tag <= kMeterMode) {
     // Comes back through the effect's setParameter, like a host change; the host hears of it.
-    effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    link.automateParameter(static_cast<int>(tag), control->getValue());
     return;
   }
   switch (tag) {
@@ -303,10 +291,10 @@ void CHalvoEditor::valueChanged(CDrawContext*, CControl* control) {
       break;
     // An arrow acts on the report of 0 that ends every press, not on the press itself.
     case kNextPresetTag:
-      if (control->getValue() < 0.5f) plugin()->nextPreset();
+      if (control->getValue() < 0.5f) link.programStore().nextPreset();
       break;
     case kPreviousPresetTag:
-      if (control->getValue() < 0.5f) plugin()->previousPreset();
+      if (control->getValue() < 0.5f) link.programStore().previousPreset();
       break;
     case kMakerMenuTag:
       makerChosen();

@@ -17,7 +17,7 @@
 class CAnimKnob;
 class CBitmap;
 class CButtonMenu;
-class CHalvoVST;
+class CEditorEffect;
 class CHorizontalSwitch;
 class CKickButton;
 class CMovieBitmap;
@@ -27,8 +27,10 @@ class CStaticText;
 
 class CHalvoEditor : public AEffGUIEditor, public CControlListener {
 public:
-  /// Creates no window: holds the background bitmap and sizes the rectangle from it.
-  explicit CHalvoEditor(CHalvoVST* effect);
+  /// Creates no window: holds the background bitmap and sizes the rectangle from it. effect is
+  /// the plug-in format's effect object that owns the editor (may be null), link what the editor
+  /// reaches of it; link must outlive the editor.
+  CHalvoEditor(AudioEffect* effect, CEditorEffect& link);
   ~CHalvoEditor() override;
 
   /// Builds the frame and the eighteen controls inside parentWindow (null: off-screen). Always true.
@@ -39,6 +41,9 @@ public:
   void idle() override;
   /// Any thread: remembers value as parameter index's latest and index as the status line's.
   void setParameter(VstInt32 index, float value) override;
+  /// A control's edit gesture, passed to the effect through the editor's link.
+  void beginEdit(VstInt32 index) override;
+  void endEdit(VstInt32 index) override;
 
   /// Shows the effect's program name in the preset-name display. Window's thread only.
   virtual void refreshPresetName();
@@ -85,12 +90,15 @@ public:
   CBitmap* background;
 
 private:
-  CHalvoVST* plugin() const;
   /// The control that shows parameter index (1 to 8), or null.
   CControl* parameterControl(int index) const;
   /// Applies what setParameter left since the last idle; window's thread.
   void applyPendingParameters();
   void forgetPendingParameters();
+
+  CEditorEffect& link;
+  /// The controls of parameters 1 to 8 by index (borrowed, null while closed).
+  CControl* parameterControls[9] = {};
 
   // Left by setParameter for the window's thread. A value is stored before its bit is set, and
   // the bits are taken all at once, so the idle never sees a bit without its value.

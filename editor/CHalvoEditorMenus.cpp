@@ -9,33 +9,21 @@
 #include "editor/controls/CButtonMenu.h"
 #include "editor/controls/CStaticText.h"
 #include "editor/toolkit/CFrame.h"
+#include "editor/CEditorEffect.h"
+#include "parameters/EffectIdentity.h"
 #include "platform/EditorDialogs.h"
-#include "plugin/CHalvoVST.h"
-#include "presets/PresetFolder.h"
-
-namespace {
-
-/// The preset folder's product level.
-const char kProductFolder[] = "Veltran";
-const char kUntitled[] = "Untitled";
-
-}  // namespace
+#include "presets/ProgramStore.h"
 
 void CHalvoEditor::fillPresetMenu() {
   if (!presetMenu) return;
-  CHalvoVST* vst = plugin();
+  ProgramStore& programs = link.programStore();
   presetMenu->removeAllEntry();
   presetMenu->addEntry(kFactorySettingEntry);
   presetMenu->addEntry(kSeparatorEntry);
-  // Without a folder there is nothing to list; reading an empty or stale path instead would pick
-  // up whatever files lie in the current directory.
-  if (buildPresetFolder(kProductFolder, vst->presetFolder))
-    vst->presetCount = vst->loadPresetFolder(vst->presetFolder);
-  else
-    vst->presetCount = 0;
-  for (int i = kFirstPresetEntry; i < vst->presetCount; ++i) {
+  const int presetCount = programs.reloadPresetFolder();
+  for (int i = kFirstPresetEntry; i < presetCount; ++i) {
     char name[256] = {};
-    vst->getPresetNameIndexed(i, name);
+    programs.getPresetNameIndexed(i, name);
     presetMenu->addEntry(name);
   }
 }
@@ -44,9 +32,9 @@ void CHalvoEditor::presetChosen() {
   const long chosen = presetMenu->getCurrent();
   // Entry 1 is the separator, which can't be chosen.
   if (chosen < kFirstPresetEntry)
-    plugin()->loadFactoryProgram();
+    link.programStore().loadFactoryProgram();
   else
-    plugin()->selectPreset(static_cast<int>(chosen));
+    link.programStore().selectPreset(static_cast<int>(chosen));
   if (frame) frame->setDirty(true);
 }
 
@@ -56,9 +44,9 @@ bool CHalvoEditor::saveChosen() {
   char name[256] = {};
   bool named = false;
   if (std::strcmp(entry, kSaveCurrentPresetEntry) == 0) {
-    plugin()->getPresetName(name);
+    link.programStore().getPresetName(name);
     // A record still "Untitled" has no file of its own yet: ask, as for a new preset.
-    named = std::strcmp(name, kUntitled) != 0;
+    named = std::strcmp(name, identity::kUntitledName) != 0;
     if (!named && askPresetName()) {
       std::strcpy(name, newPresetName);
       named = true;
@@ -70,16 +58,10 @@ bool CHalvoEditor::saveChosen() {
 
   bool saved = false;
   if (named) {
-    char path[256] = {};
-    // A folder that can't be had, or a path past 255 characters, writes nothing: a cut path would
-    // name another file.
-    if (buildPresetFolder(kProductFolder, path) && std::strlen(path) + std::strlen(name) <= kMaxPresetPath) {
-      std::strcat(path, name);
-      saved = plugin()->savePresetFile(path);
-    }
+    saved = link.programStore().savePreset(name).saved();
     fillPresetMenu();
     // The names change only with a written file; the host has nothing new to show otherwise.
-    if (saved) effect->updateDisplay();
+    if (saved) link.displayChanged();
     refreshPresetName();
   }
   if (frame) frame->setDirty(true);
@@ -94,14 +76,14 @@ void CHalvoEditor::makerChosen() {
     if (command.path)
       openWebPage((std::string(VELTRAN_SITE_URL) + command.path).c_str());
     else
-      editordialogs::showAboutBox(kAboutText);
+      editordialogs::showAboutBox(aboutText().c_str());
     return;
   }
 }
 
 void CHalvoEditor::refreshPresetName() {
   char name[256] = {};
-  plugin()->getProgramName(name);
+  link.programStore().getProgramName(name);
   if (presetNameText) presetNameText->setText(name);
 }
 

@@ -2,6 +2,10 @@
 // preset list's entries come from the preset folder.
 #pragma once
 
+#include <string>
+
+#include "parameters/EffectIdentity.h"
+
 enum EditorTag : long {
   kPresetMenuTag = 10,
   kSaveMenuTag = 11,
@@ -14,7 +18,7 @@ inline constexpr const char* kSaveNewPresetEntry = "Save New Preset As...";
 inline constexpr const char* kSaveCurrentPresetEntry = "Save Current Preset";
 inline constexpr const char* kSaveMenuEntries[] = {kSaveNewPresetEntry, kSaveCurrentPresetEntry};
 
-inline constexpr const char* kFactorySettingEntry = "Factory Setting";
+inline constexpr const char* kFactorySettingEntry = identity::kFactoryProgramName;
 inline constexpr const char* kSeparatorEntry = "-";
 /// Entries 0 and 1 of the preset list; entry i from 2 on is preset record i.
 constexpr int kFirstPresetEntry = 2;
@@ -38,4 +42,7 @@ inline constexpr MakerCommand kMakerMenu[] = {
 };
 
 /// The About box's text; the credit line is a build setting.
-inline constexpr const char* kAboutText = "About Veltran\n\nVersion 3.4\n\n" VELTRAN_CREDIT_LINE;
+inline std::string aboutText() {
+  return std::string("About ") + identity::kEffectName + "\n\nVersion " + identity::kVersionText + "\n\n" +
+         VELTRAN_CREDIT_LINE;
+}

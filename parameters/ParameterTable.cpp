@@ -1,21 +1,13 @@
-// The parameter table: definitions, unit labels and the mapping operations on the records.
+#include "parameters/ParameterTable.h"
+
+#include <cmath>
 #include <cstring>
 
 #include "parameters/ParameterCurves.h"
-#include "parameters/ParameterDefinitions.h"
-#include "plugin/CHalvoVST.h"
 
 namespace {
 
-struct UnitLabel {
-  int unit;
-  const char* label;
-};
-
-const UnitLabel kUnitLabels[] = {
-    {3, "%"},     {4, "Secs"},  {5, "Samps"}, {8, "Hz"},   {9, "Cents"}, {10, "S-T"},
-    {11, "MIDI"}, {12, "MIDI"}, {13, "dB"},   {22, "bpm"}, {24, "ms"},
-};
+constexpr auto relaxed = std::memory_order_relaxed;
 
 curves::Range rangeOf(const ParameterRecord& record) {
   return {record.curve, record.minValue, record.maxValue, record.exponent};
@@ -23,28 +15,20 @@ curves::Range rangeOf(const ParameterRecord& record) {
 
 }  // namespace
 
-const ParameterDefinition kParameterDefinitions[kNumParameters] = {
-    {"Internal Use", kUnitSwitch, 0, 1, 0, curves::kNone, 0},
-    {"Bypass", kUnitSwitch, 0, 1, 0, curves::kStepped, 0},
-    {"Threshold", kUnitDecibel, 0, 60, 0, curves::kLinear, 0},
-    {"Ratio", kUnitRatio, 1, 11, 2, curves::kLinear, 0},
-    {"Attack", kUnitMilliseconds, 1, 1000, 50, curves::kLogarithmic, 0},
-    {"Release", kUnitMilliseconds, 50, 5000, 200, curves::kLogarithmic, 0},
-    {"Makeup", kUnitDecibel, -20, 20, 0, curves::kLinear, 0},
-    {"Mode", kUnitSwitch, 0, 1, 0, curves::kStepped, 0},
-    {"Meter Mode", kUnitMeterMode, 1, 3, 3, curves::kStepped, 0},
-};
-
-const char* unitLabel(int unit) {
-  for (const UnitLabel& entry : kUnitLabels)
-    if (entry.unit == unit) return entry.label;
-  return "";
+ParameterTable::ParameterTable() {
+  for (ParameterRecord& record : records) {
+    record.name[0] = 0;
+    record.label[0] = 0;
+    record.value.store(0.0f, relaxed);
+    record.unit = record.curve = 0;
+    record.minValue = record.maxValue = record.defaultValue = record.exponent = 0.0f;
+  }
 }
 
-void CHalvoVST::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
-                                float defaultValue, int curve, float exponent) {
+void ParameterTable::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
+                                     float defaultValue, int curve, float exponent) {
   if (!isParameterIndex(index)) return;
-  ParameterRecord& record = parameters[index];
+  ParameterRecord& record = records[index];
   std::strncpy(record.name, name, sizeof record.name - 1);
   record.name[sizeof record.name - 1] = 0;
   record.curve = curve;
@@ -52,40 +36,101 @@ void CHalvoVST::defineParameter(int index, const char* name, int unit, float min
   record.minValue = minValue;
   record.maxValue = maxValue;
   record.exponent = exponent;
-  record.value.store(defaultValue, std::memory_order_relaxed);
+  record.value.store(defaultValue, relaxed);
   record.defaultValue = defaultValue;
-  // This is how the defaults reach the programs: record 0 and the factory program.
-  presetRecords[0].values[index] = getNormalized(index);
-  factoryValues[index] = getNormalized(index);
   std::strcpy(record.label, unitLabel(unit));
 }
 
-float CHalvoVST::getParameterMin(int index) { return isParameterIndex(index) ? parameters[index].minValue : 0.0f; }
+float ParameterTable::getParameterMin(int index) const { return isParameterIndex(index) ? records[index].minValue : 0.0f; }
 
-float CHalvoVST::getParameterMax(int index) { return isParameterIndex(index) ? parameters[index].maxValue : 0.0f; }
+float ParameterTable::getParameterMax(int index) const { return isParameterIndex(index) ? records[index].maxValue : 0.0f; }
 
-int CHalvoVST::getParameterUnit(int index) { return isParameterIndex(index) ? parameters[index].unit : 0; }
+int ParameterTable::getParameterUnit(int index) const { return isParameterIndex(index) ? records[index].unit : 0; }
 
-bool CHalvoVST::isParameterLogarithmic(int index) { return parameters[index].curve == curves::kLogarithmic; }
+bool ParameterTable::isParameterLogarithmic(int index) const { return records[index].curve == curves::kLogarithmic; }
 
-// The mapping operations below expect an index from 0 to 8; their callers check it.
-
-void CHalvoVST::setNormalized(int index, float x) {
-  ParameterRecord& record = parameters[index];
+void ParameterTable::setNormalized(int index, float x) {
+  ParameterRecord& record = records[index];
   if (!curves::isMapped(record.curve)) return;
-  record.value.store(curves::forward(rangeOf(record), x), std::memory_order_relaxed);
+  record.value.store(curves::forward(rangeOf(record), x), relaxed);
 }
 
-float CHalvoVST::getNormalized(int index) {
-  const ParameterRecord& record = parameters[index];
-  return curves::inverse(rangeOf(record), record.value.load(std::memory_order_relaxed));
+float ParameterTable::getNormalized(int index) const {
+  const ParameterRecord& record = records[index];
+  return curves::inverse(rangeOf(record), record.value.load(relaxed));
 }
 
-float CHalvoVST::mapStoredValue(int index) {
-  const ParameterRecord& record = parameters[index];
-  return curves::forward(rangeOf(record), record.value.load(std::memory_order_relaxed));
+float ParameterTable::mapStoredValue(int index) const {
+  const ParameterRecord& record = records[index];
+  return curves::forward(rangeOf(record), record.value.load(relaxed));
 }
 
-float CHalvoVST::toNormalized(int index, float v) { return curves::inverse(rangeOf(parameters[index]), v); }
+float ParameterTable::toNormalized(int index, float v) const { return curves::inverse(rangeOf(records[index]), v); }
 
-float CHalvoVST::toReal(int index, float x) { return curves::forward(rangeOf(parameters[index]), x); }
+float ParameterTable::toReal(int index, float x) const { return curves::forward(rangeOf(records[index]), x); }
+
+float ParameterTable::makeupGainFor(float m) const {
+  const ParameterRecord& record = records[kMakeup];
+  const double db = record.minValue + m * (static_cast<double>(record.maxValue) - record.minValue);
+  return static_cast<float>(std::exp(db * std::log(10.0) / 20.0));
+}
+
+bool ParameterTable::accepts(int index, float x) const {
+  // A NaN position would be stored as a NaN value; no host means it.
+  if (!isParameterIndex(index) || std::isnan(x)) return false;
+  const ParameterRecord& record = records[index];
+  // The position the audio path would be given: after the curve and its stepping.
+  const float stored = curves::isMapped(record.curve) ? curves::forward(rangeOf(record), x) : record.value.load(relaxed);
+  const float n = curves::inverse(rangeOf(record), stored);
+  const ParameterDefinition& row = kParameterDefinitions[index];
+  switch (row.target) {
+    case ParameterTarget::engine:
+      return CVeltranCompressor::acceptsControl(row.engineControl, n);
+    case ParameterTarget::makeupGain:
+      return std::isfinite(makeupGainFor(n));
+    default:
+      return true;
+  }
+}
+
+bool ParameterTable::set(int index, float x, CMeteredProcessor& audio) {
+  if (!accepts(index, x)) return false;
+  setNormalized(index, x);
+  // The whole path follows the table after any change, so a sample-rate change reaches both
+  // time constants at the next change of any parameter.
+  configure(audio);
+  return true;
+}
+
+void ParameterTable::configure(CMeteredProcessor& audio) const {
+  for (int i = 0; i < kNumParameters; ++i) {
+    const ParameterDefinition& row = kParameterDefinitions[i];
+    switch (row.target) {
+      case ParameterTarget::bypass:
+        audio.setBypass(getNormalized(i));
+        break;
+      case ParameterTarget::engine:
+        audio.compressor.setControl(row.engineControl, getNormalized(i));
+        break;
+      case ParameterTarget::makeupGain:
+        audio.setMakeupGain(makeupGainFor(getNormalized(i)));
+        break;
+      case ParameterTarget::none:
+        break;
+    }
+  }
+}
+
+float ParameterTable::get(int index, const CMeteredProcessor& audio) const {
+  if (index == kNeedleMeterReadout) return audio.needleReadout(getNormalized(kMeterMode), getNormalized(kBypass));
+  if (index == kLeftTubeReadout || index == kRightTubeReadout) return audio.tubeReadout();
+  return isParameterIndex(index) ? getNormalized(index) : 0.0f;
+}
+
+void ParameterTable::getParameterLabel(int index, char* text) const {
+  if (isParameterIndex(index)) std::strcpy(text, records[index].label);
+}
+
+void ParameterTable::getParameterName(int index, char* text) const {
+  if (isParameterIndex(index)) std::strcpy(text, records[index].name);
+}

@@ -9,6 +9,25 @@
 
 namespace presetfs {
 
+/// Why a file operation failed, as the system told it.
+enum class FileError {
+  none,
+  accessDenied,  // no right to create or write there (or a read-only medium)
+  diskFull,      // no room left on the disk (or the user's quota is used up)
+  pathTooLong,   // the system refuses a name or path this long
+  notFound,      // a folder on the way does not exist
+  readOnly,      // the file exists and is marked read-only
+  other,         // any other failure; FileResult::systemCode says which
+};
+
+/// The outcome of a file operation: no error, or the error with the system's own code (errno,
+/// or GetLastError on Windows; 0 where the refusal is this layer's own).
+struct FileResult {
+  FileError error = FileError::none;
+  int systemCode = 0;
+  bool ok() const { return error == FileError::none; }
+};
+
 /// The separator between folder levels in the paths this layer takes and gives: '\\' or '/'.
 char pathSeparator();
 
@@ -22,9 +41,9 @@ bool programFilesFolder(char* out, size_t size);
 /// Whether path names an existing folder (no trailing separator).
 bool folderExists(const char* path);
 
-/// Creates one folder level with the default rights. False when it could not be created,
+/// Creates one folder level with the default rights. Fails when it could not be created,
 /// including when something already exists there.
-bool createFolder(const char* path);
+FileResult createFolder(const char* path);
 
 enum class EntryKind { file, directory, other };
 
@@ -39,7 +58,7 @@ bool listFolder(const char* folder, const std::function<bool(const char* name, E
 /// file in the same folder, whose name begins with '.' and ends with ".tmp" so that a folder
 /// reading never takes it for a preset, are flushed to disk, and the temporary file is renamed
 /// over path. On any failure the temporary file is removed and an old file at path is left as it
-/// was. A read-only file at path is not replaced. Returns whether path now holds the bytes.
-bool replaceFile(const char* path, const void* bytes, size_t size);
+/// was. A read-only file at path is not replaced. Succeeds when path holds the bytes.
+FileResult replaceFile(const char* path, const void* bytes, size_t size);
 
 }  // namespace presetfs

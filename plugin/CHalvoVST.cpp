@@ -1,11 +1,10 @@
 // The effect object: construction in the order the programs and the host rely on, identity and
-// capabilities.
+// capabilities, and the operations it forwards to its layers.
 #include "plugin/CHalvoVST.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "parameters/ParameterDefinitions.h"
+#include "parameters/EffectIdentity.h"
 
 namespace {
 
@@ -26,85 +25,76 @@ const CanDoAnswer kCanDoAnswers[] = {
     {"conformsToWindowRules", -1}, {"bypass", -1},
 };
 
-const char kEffectName[] = "Veltran";
-const char kVendorName[] = "Halvo";
-constexpr VstInt32 kVendorVersion = 1000;
-constexpr int kMinimumSampleRate = 44100;
-
 }  // namespace
 
 CHalvoVST::CHalvoVST(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, 1, kNumParameters), compressor(getSampleRate()) {
+    : AudioEffectX(audioMaster, 1, kNumParameters), audio(getSampleRate()), programs(*this) {
   setNumInputs(2);
   setNumOutputs(2);
-  setUniqueID(kUniqueID);
-  const int truncatedRate = static_cast<int>(getSampleRate());
-  integerSampleRate = truncatedRate < kMinimumSampleRate ? kMinimumSampleRate : truncatedRate;
-
-  parameters = new ParameterRecord[kNumParameters];
+  setUniqueID(identity::kUniqueID);
   createEditor();  // the editor's base attaches it with setEditor
-
-  presetRecords = new PresetRecord[kNumPresetRecords]();
-  presetCount = 0;
-  for (int i = 0; i < 2; ++i) {
-    PresetRecord& record = presetRecords[i];
-    record.tag = 0;
-    std::strcpy(record.name, "Untitled");
-    for (float& value : record.values) value = 0.0f;
-  }
-  currentPreset = 1;
-  presetFolder[0] = 0;
-  programName[0] = 0;
-
-  inputPeakLeft = inputPeakRight = outputPeakLeft = outputPeakRight = gainReductionPeak = 0.0f;
-  bypassValue = 0.0f;
-  makeupGain = 1.0f;
-
-  for (int i = 0; i < kNumParameters; ++i) {
-    ParameterRecord& record = parameters[i];
-    record.name[0] = 0;
-    record.label[0] = 0;
-    record.value.store(0.0f, std::memory_order_relaxed);
-    record.unit = record.curve = 0;
-    record.minValue = record.maxValue = record.defaultValue = record.exponent = 0.0f;
-  }
-
-  // Kept from construction on; at other sample rates the meters fall faster or slower.
-  meterDecay = 1.0 / std::pow(10.0, 1.0 / integerSampleRate);
-
   for (int i = 0; i < kNumParameters; ++i) {
     const ParameterDefinition& d = kParameterDefinitions[i];
     defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
   }
-  std::strcpy(factoryName, "Factory Setting");
+  // Nine automation reports and a display update reach the host while the effect is being built.
   loadFactoryProgram();
 }
 
-CHalvoVST::~CHalvoVST() {
-  delete[] parameters;
-  parameters = nullptr;
-  delete[] presetRecords;
-  presetRecords = nullptr;
+CHalvoVST::~CHalvoVST() = default;
+
+void CHalvoVST::suspend() { setSampleRate(getSampleRate()); }
+
+void CHalvoVST::resume() {
+  audio.reset();
+  setSampleRate(getSampleRate());
 }
 
-VstInt32 CHalvoVST::getGetTailSize() { return 1; }
+void CHalvoVST::setSampleRate(float rate) { AudioEffectX::setSampleRate(audio.setSampleRate(rate)); }
+
+void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames, 2, 2);
+}
+
+void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, int, int) {
+  audio.process(inputs, outputs, sampleFrames);
+}
+
+// The editor is shown the value as stored, after the curve and its stepping.
+void CHalvoVST::setParameter(VstInt32 index, float value) {
+  if (parameters.set(index, value, audio) && editorIsOpen()) notifyEditorParameter(index, getNormalized(index));
+}
+
+float CHalvoVST::getParameter(VstInt32 index) { return parameters.get(index, audio); }
+
+void CHalvoVST::setProgramName(char* name) { programs.setProgramName(name); }
+
+void CHalvoVST::getProgramName(char* name) { programs.getProgramName(name); }
+
+void CHalvoVST::getParameterLabel(VstInt32 index, char* label) { parameters.getParameterLabel(index, label); }
+
+void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) { parameters.getParameterDisplay(index, text); }
+
+void CHalvoVST::getParameterName(VstInt32 index, char* text) { parameters.getParameterName(index, text); }
+
+VstInt32 CHalvoVST::getGetTailSize() { return 1; }  // no tail
 
 bool CHalvoVST::getEffectName(char* name) {
-  std::strcpy(name, kEffectName);
+  std::strcpy(name, identity::kEffectName);
   return true;
 }
 
 bool CHalvoVST::getVendorString(char* text) {
-  std::strcpy(text, kVendorName);
+  std::strcpy(text, identity::kVendorName);
   return true;
 }
 
 bool CHalvoVST::getProductString(char* text) {
-  std::strcpy(text, kEffectName);
+  std::strcpy(text, identity::kEffectName);
   return true;
 }
 
-VstInt32 CHalvoVST::getVendorVersion() { return kVendorVersion; }
+VstInt32 CHalvoVST::getVendorVersion() { return identity::kVendorVersion; }
 
 VstInt32 CHalvoVST::canDo(char* text) {
   for (const CanDoAnswer& entry : kCanDoAnswers)
@@ -113,3 +103,54 @@ VstInt32 CHalvoVST::canDo(char* text) {
 }
 
 VstInt32 CHalvoVST::getPlugCategory() { return kPlugCategEffect; }
+
+// Each definition also gives its default to the programs: record 0 and the factory program.
+void CHalvoVST::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
+                                float defaultValue, int curve, float exponent) {
+  parameters.defineParameter(index, name, unit, minValue, maxValue, defaultValue, curve, exponent);
+  if (isParameterIndex(index)) programs.setDefaultValue(index, parameters.getNormalized(index));
+}
+
+float CHalvoVST::getParameterMin(int index) { return parameters.getParameterMin(index); }
+float CHalvoVST::getParameterMax(int index) { return parameters.getParameterMax(index); }
+int CHalvoVST::getParameterUnit(int index) { return parameters.getParameterUnit(index); }
+bool CHalvoVST::isParameterLogarithmic(int index) { return parameters.isParameterLogarithmic(index); }
+
+void CHalvoVST::loadFactoryProgram() { programs.loadFactoryProgram(); }
+void CHalvoVST::selectPreset(int index) { programs.selectPreset(index); }
+void CHalvoVST::setPresetName(const char* name) { programs.setPresetName(name); }
+void CHalvoVST::getPresetName(char* text) { programs.getPresetName(text); }
+bool CHalvoVST::getPresetNameIndexed(int index, char* text) { return programs.getPresetNameIndexed(index, text); }
+int CHalvoVST::getCurrentPreset() { return programs.getCurrentPreset(); }
+void CHalvoVST::nextPreset() { programs.nextPreset(); }
+void CHalvoVST::previousPreset() { programs.previousPreset(); }
+
+void CHalvoVST::setNormalized(int index, float x) { parameters.setNormalized(index, x); }
+float CHalvoVST::getNormalized(int index) { return parameters.getNormalized(index); }
+float CHalvoVST::mapStoredValue(int index) { return parameters.mapStoredValue(index); }
+float CHalvoVST::toNormalized(int index, float v) { return parameters.toNormalized(index, v); }
+float CHalvoVST::toReal(int index, float x) { return parameters.toReal(index, x); }
+
+bool CHalvoVST::savePresetFile(char* path) { return programs.savePresetFile(path).saved(); }
+bool CHalvoVST::loadPresetFile(int index, const char* path) { return programs.loadPresetFile(index, path); }
+int CHalvoVST::loadPresetFolder(const char* folder) { return programs.loadPresetFolder(folder); }
+
+void CHalvoVST::automateParameter(int index, float value) { setParameterAutomated(index, value); }
+float CHalvoVST::parameterValue(int index) { return getParameter(index); }
+void CHalvoVST::beginParameterEdit(int index) { beginEdit(index); }
+void CHalvoVST::endParameterEdit(int index) { endEdit(index); }
+ProgramStore& CHalvoVST::programStore() { return programs; }
+void CHalvoVST::displayChanged() { updateDisplay(); }
+
+// Each value is set, then set again and reported to the host.
+void CHalvoVST::applyProgramParameter(int index, float value) {
+  setParameter(index, value);
+  setParameterAutomated(index, value);
+}
+
+float CHalvoVST::currentProgramParameter(int index) { return getParameter(index); }
+void CHalvoVST::programDisplayChanged() { updateDisplay(); }
+
+void CHalvoVST::programApplied() {
+  if (editorIsOpen()) refreshEditorPresetName();
+}

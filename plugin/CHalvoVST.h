@@ -1,38 +1,16 @@
-// The effect object the host talks to: identity, parameters, the audio path and the programs.
-// Its operations live with their subsystems: parameters/ (table, curves, host parameter texts),
-// dsp/ (the process loop and meters), presets/ (program store and preset files).
+// The effect object the host talks to: identity and capabilities here; the work in the layers it
+// owns, each operation forwarded in a line: the audio path (dsp/), the parameter table
+// (parameters/) and the program store (presets/). It is also what the editor and the store see
+// of the effect (CEditorEffect, ProgramHost).
 #pragma once
 
-#include <atomic>
-
-#include "dsp/CVeltranCompressor.h"
-#include "parameters/ParameterDefinitions.h"
-#include "parameters/ParameterRecord.h"
+#include "dsp/CMeteredProcessor.h"
+#include "editor/CEditorEffect.h"
+#include "parameters/ParameterTable.h"
 #include "plugin/host/AudioEffectX.h"
-#include "presets/PresetRecord.h"
+#include "presets/ProgramStore.h"
 
-class CHalvoEditor;
-
-constexpr int kNumPresetRecords = 512;
-constexpr VstInt32 kUniqueID = fourCharCode('V', 'l', 't', 'r');
-
-/// Indices of the parameters, and of the meter read-outs that getParameter answers for the editor.
-enum ParameterIndex {
-  kInternalUse = 0,
-  kBypass = 1,
-  kThreshold = 2,
-  kRatio = 3,
-  kAttack = 4,
-  kRelease = 5,
-  kMakeup = 6,
-  kMode = 7,
-  kMeterMode = 8,
-  kNeedleMeterReadout = 15,
-  kLeftTubeReadout = 16,
-  kRightTubeReadout = 17,
-};
-
-class CHalvoVST : public AudioEffectX {
+class CHalvoVST : public AudioEffectX, public CEditorEffect, private ProgramHost {
 public:
   explicit CHalvoVST(audioMasterCallback audioMaster);
   ~CHalvoVST() override;
@@ -64,6 +42,7 @@ public:
   virtual float getParameterMax(int index);
   virtual int getParameterUnit(int index);
   virtual bool isParameterLogarithmic(int index);
+  /// Two channels; numInputs and numOutputs are always 2 (the host's channel counts are fixed).
   virtual void processBlock(float** inputs, float** outputs, int sampleFrames, int numInputs, int numOutputs);
   virtual void loadFactoryProgram();
   virtual void selectPreset(int index);
@@ -75,6 +54,7 @@ public:
   virtual void previousPreset();
   virtual void setNormalized(int index, float x);
   virtual float getNormalized(int index);
+  /// Kept with the other conversions of the table; nothing in the effect calls it.
   virtual float mapStoredValue(int index);
   virtual float toNormalized(int index, float v);
   virtual float toReal(int index, float x);
@@ -84,37 +64,28 @@ public:
   virtual bool loadPresetFile(int index, const char* path);
   virtual int loadPresetFolder(const char* folder);
 
-  // Fields. The editor reads and writes the preset fields on the ui thread; the audio thread owns
-  // the meter followers, which the other threads only read.
-  char factoryName[32];
-  float factoryValues[kNumParameters];
-  CVeltranCompressor compressor;
-  ParameterRecord* parameters;
-  char presetFolder[256];
-  int presetCount;
-  int currentPreset;
-  char programName[32];
-  PresetRecord* presetRecords;
-  int integerSampleRate;
-  std::atomic<float> inputPeakLeft;
-  std::atomic<float> inputPeakRight;
-  std::atomic<float> outputPeakLeft;
-  std::atomic<float> outputPeakRight;
-  std::atomic<float> gainReductionPeak;
-  double meterDecay;
-  std::atomic<float> bypassValue;
-  std::atomic<float> makeupGain;
+  // What the editor sees of the effect.
+  void automateParameter(int index, float value) override;
+  float parameterValue(int index) override;
+  void beginParameterEdit(int index) override;
+  void endParameterEdit(int index) override;
+  ProgramStore& programStore() override;
+  void displayChanged() override;
 
 private:
-  /// Applies nine values and a name: each parameter set and reported to the host, then the
-  /// program name, a display update and the editor's preset name.
-  void applyProgram(const float* values, const char* name);
-  /// The meter read-outs behind getParameter(15..17).
-  float meterReadout(int index);
+  // What the program store asks of the effect.
+  void applyProgramParameter(int index, float value) override;
+  float currentProgramParameter(int index) override;
+  void programDisplayChanged() override;
+  void programApplied() override;
 
   // The editor link (plugin/CHalvoVSTEditor.cpp): the one place that knows the editor's class.
   AEffEditor* createEditor();
   bool editorIsOpen();
   void notifyEditorParameter(int index, float value);
   void refreshEditorPresetName();
+
+  CMeteredProcessor audio;
+  ParameterTable parameters;
+  ProgramStore programs;
 };

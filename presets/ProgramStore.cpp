@@ -1,8 +1,9 @@
 // The program store: the factory program, the preset records, stepping and the program name.
-// No lock guards it: the editor's ui thread and the host's dispatcher thread use it.
+#include "presets/ProgramStore.h"
+
 #include <cstring>
 
-#include "plugin/CHalvoVST.h"
+#include "parameters/EffectIdentity.h"
 
 namespace {
 
@@ -13,62 +14,91 @@ void copyName(char* field, const char* name) {
   field[length] = 0;
 }
 
+PresetRecord untitledRecord() {
+  PresetRecord record{};
+  std::strcpy(record.name, identity::kUntitledName);
+  return record;
+}
+
 }  // namespace
 
-void CHalvoVST::setProgramName(char* name) { copyName(programName, name); }
+ProgramStore::ProgramStore(ProgramHost& host) : host(host), presetRecords(2, untitledRecord()) {
+  std::strcpy(factoryName, identity::kFactoryProgramName);
+  for (float& value : factoryValues) value = 0.0f;
+  presetFolder[0] = 0;
+  programName[0] = 0;
+}
 
-void CHalvoVST::getProgramName(char* text) { std::strcpy(text, programName); }
+void ProgramStore::setDefaultValue(int index, float value) {
+  if (!isParameterIndex(index)) return;
+  presetRecords[0].values[index] = value;
+  factoryValues[index] = value;
+}
 
-void CHalvoVST::applyProgram(const float* values, const char* name) {
+void ProgramStore::setProgramName(const char* name) {
+  std::lock_guard<std::mutex> hold(programNameLock);
+  copyName(programName, name);
+}
+
+void ProgramStore::getProgramName(char* text) const {
+  std::lock_guard<std::mutex> hold(programNameLock);
+  std::strcpy(text, programName);
+}
+
+void ProgramStore::applyProgram(const float* values, const char* name) {
   // Copied first: the name may be the current record's, and the values are passed on as stored.
   float program[kNumParameters];
   std::memcpy(program, values, sizeof program);
   char programTitle[32];
   copyName(programTitle, name);
-  for (int i = 0; i < kNumParameters; ++i) {
-    setParameter(i, program[i]);
-    setParameterAutomated(i, program[i]);
-  }
+  for (int i = 0; i < kNumParameters; ++i) host.applyProgramParameter(i, program[i]);
   setProgramName(programTitle);
-  updateDisplay();
-  if (editorIsOpen()) refreshEditorPresetName();
+  host.programDisplayChanged();
+  host.programApplied();
 }
 
-void CHalvoVST::loadFactoryProgram() {
+void ProgramStore::loadFactoryProgram() {
   applyProgram(factoryValues, factoryName);
   currentPreset = 1;
 }
 
-void CHalvoVST::selectPreset(int index) {
+void ProgramStore::selectPreset(int index) {
   if (index < 2 || index >= presetCount) return;
   currentPreset = index;
   PresetRecord& record = presetRecords[index];
-  record.tag = kUniqueID;
+  record.tag = identity::kUniqueID;
   applyProgram(record.values, record.name);
 }
 
-void CHalvoVST::setPresetName(const char* name) { copyName(presetRecords[currentPreset].name, name); }
+void ProgramStore::setPresetName(const char* name) { copyName(presetRecords[currentPreset].name, name); }
 
-void CHalvoVST::getPresetName(char* text) { std::strcpy(text, presetRecords[currentPreset].name); }
+void ProgramStore::getPresetName(char* text) const { std::strcpy(text, presetRecords[currentPreset].name); }
 
-bool CHalvoVST::getPresetNameIndexed(int index, char* text) {
+bool ProgramStore::getPresetNameIndexed(int index, char* text) const {
   if (index < 0 || index >= presetCount) return false;
   std::strcpy(text, presetRecords[index].name);
   return true;
 }
 
-int CHalvoVST::getCurrentPreset() { return currentPreset; }
+const PresetRecord& ProgramStore::getRecord(int index) const {
+  static const PresetRecord kEmpty{};
+  return index >= 0 && index < static_cast<int>(presetRecords.size()) ? presetRecords[index] : kEmpty;
+}
 
-void CHalvoVST::nextPreset() {
+void ProgramStore::nextPreset() {
   if (presetCount <= 2) return;
   if (++currentPreset >= presetCount) currentPreset = 2;
   selectPreset(currentPreset);
-  updateDisplay();
+  host.programDisplayChanged();
 }
 
-void CHalvoVST::previousPreset() {
+void ProgramStore::previousPreset() {
   if (presetCount <= 2) return;
   if (--currentPreset < 2) currentPreset = presetCount - 1;
   selectPreset(currentPreset);
-  updateDisplay();
+  host.programDisplayChanged();
+}
+
+void ProgramStore::ensureAllRecords() {
+  if (presetRecords.size() < kNumPresetRecords) presetRecords.resize(kNumPresetRecords, PresetRecord{});
 }

@@ -1,5 +1,5 @@
-// processReplacing's cost per stereo frame at 48 kHz while compressing, at three block sizes,
-// next to the floor of copying the same buffers.
+// The audio path's cost per stereo frame at 48 kHz while compressing (what processReplacing
+// runs), at three block sizes, next to the floor of copying the same buffers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "plugin/CHalvoVST.h"
+#include "dsp/CMeteredProcessor.h"
 
 namespace {
 
@@ -37,25 +37,24 @@ void reportPerFrame(benchmark::State& state, int frames) {
 
 void BM_ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  CHalvoVST effect(nullptr);
-  effect.setSampleRate(48000.0f);
-  // -20 dB threshold, ratio control 0.7, peak detection, 10 ms attack, 100 ms release; the
-  // coefficients are computed for 48 kHz since the rate was set first.
-  effect.setParameter(kThreshold, 20.0f / 60.0f);
-  effect.setParameter(kRatio, 0.7f);
-  effect.setParameter(kMode, 1.0f);
-  effect.setParameter(kAttack, 1.0f / 3.0f);
-  effect.setParameter(kRelease, 0.150515f);
+  CMeteredProcessor effect(48000.0f);
+  // -20 dB threshold, ratio control 0.7, peak detection, 10 ms attack, 100 ms release, at 48 kHz.
+  CVeltranCompressor& engine = effect.compressor;
+  engine.setControl(CVeltranCompressor::kThreshold, 20.0 / 60.0);
+  engine.setControl(CVeltranCompressor::kRatio, 0.7);
+  engine.setControl(CVeltranCompressor::kMode, 1.0);
+  engine.setControl(CVeltranCompressor::kAttack, 1.0 / 3.0);
+  engine.setControl(CVeltranCompressor::kRelease, 0.150515);
   Buffers buffers(frames);
-  for (int i = 0; i < 48000 / frames + 1; ++i) effect.processReplacing(buffers.ins, buffers.outs, frames);
-  if (effect.gainReductionPeak < 0.3f) state.SkipWithError("not compressing");
+  for (int i = 0; i < 48000 / frames + 1; ++i) effect.process(buffers.ins, buffers.outs, frames);
+  if (effect.meters().gainReduction < 0.3f) state.SkipWithError("not compressing");
 
   for (auto _ : state) {
-    effect.processReplacing(buffers.ins, buffers.outs, frames);
+    effect.process(buffers.ins, buffers.outs, frames);
     benchmark::ClobberMemory();
   }
   reportPerFrame(state, frames);
-  state.counters["reduction"] = effect.gainReductionPeak.load();
+  state.counters["reduction"] = effect.meters().gainReduction;
 }
 
 void BM_CopyFloor(benchmark::State& state) {

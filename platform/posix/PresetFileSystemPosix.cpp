@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +29,30 @@ bool createChain(const std::string& path) {
   return folderExists(path.c_str());
 }
 
+FileResult failure(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return {FileError::accessDenied, code};
+    case ENOSPC:
+    case EDQUOT:
+      return {FileError::diskFull, code};
+    case ENAMETOOLONG:
+      return {FileError::pathTooLong, code};
+    case ENOENT:
+    case ENOTDIR:
+      return {FileError::notFound, code};
+    default:
+      return {FileError::other, code};
+  }
+}
+
 bool writeAll(int fd, const unsigned char* bytes, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;  // a write that makes no progress: the disk is full
     if (written <= 0) return false;
     bytes += written;
     size -= static_cast<size_t>(written);
@@ -75,8 +96,9 @@ bool folderExists(const char* path) {
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool createFolder(const char* path) {
-  return mkdir(path, 0777) == 0;
+FileResult createFolder(const char* path) {
+  if (mkdir(path, 0777) == 0) return {};
+  return failure(errno);
 }
 
 bool listFolder(const char* folder, const std::function<bool(const char*, EntryKind)>& visit) {
@@ -97,19 +119,21 @@ bool listFolder(const char* folder, const std::function<bool(const char*, EntryK
   return true;
 }
 
-bool replaceFile(const char* path, const void* bytes, size_t size) {
+FileResult replaceFile(const char* path, const void* bytes, size_t size) {
   const std::string target(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
 
   // Opening a read-only file for writing fails for its user; a rename would replace it anyway.
   struct stat existing;
-  if (stat(path, &existing) == 0 && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0))
-    return false;
+  if (stat(path, &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return {FileError::other, EISDIR};
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0) return {FileError::readOnly, 0};
+  }
 
   // Short names (".xxxx.tmp"), so that the temporary path is never much longer than the target's.
-  static unsigned counter =
-      static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr));
+  static std::atomic<unsigned> counter{static_cast<unsigned>(getpid()) * 2654435761u ^
+                                       static_cast<unsigned>(time(nullptr))};
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 32 && fd < 0; ++attempt) {
@@ -117,18 +141,27 @@ bool replaceFile(const char* path, const void* bytes, size_t size) {
     std::snprintf(name, sizeof name, ".%04x.tmp", ++counter & 0xffffu);
     temporary = folder + name;
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) return failure(errno);
   }
-  if (fd < 0) return false;
+  if (fd < 0) return {FileError::other, EEXIST};
 
-  bool written = writeAll(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path) == 0) {
+  // The first failure's code is the one reported; a failure without a code still fails.
+  bool ok = writeAll(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(temporary.c_str(), path) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) {
     syncFolder(folder);
-    return true;
+    return {};
   }
   unlink(temporary.c_str());
-  return false;
+  return failure(error);
 }
 
 }  // namespace presetfs

@@ -3,6 +3,7 @@
 // 32-bit view, so its program-files folder is "Program Files (x86)".
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,11 +19,38 @@ bool alreadyExists(DWORD error) {
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+FileResult failure(DWORD code) {
+  const int systemCode = static_cast<int>(code);
+  switch (code) {
+    case ERROR_SUCCESS:
+      return {FileError::other, systemCode};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+      return {FileError::accessDenied, systemCode};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {FileError::diskFull, systemCode};
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return {FileError::pathTooLong, systemCode};
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return {FileError::notFound, systemCode};
+    default:
+      return {FileError::other, systemCode};
+  }
+}
+
 bool writeAll(HANDLE file, const unsigned char* bytes, size_t size) {
   while (size > 0) {
     const DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes, chunk, &written, nullptr)) return false;
+    if (written == 0) {  // a write that makes no progress: the disk is full
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
     bytes += written;
     size -= written;
   }
@@ -66,8 +94,9 @@ bool folderExists(const char* path) {
   return true;
 }
 
-bool createFolder(const char* path) {
-  return CreateDirectoryA(path, nullptr) != 0;
+FileResult createFolder(const char* path) {
+  if (CreateDirectoryA(path, nullptr)) return {};
+  return failure(GetLastError());
 }
 
 bool listFolder(const char* folder, const std::function<bool(const char*, EntryKind)>& visit) {
@@ -84,20 +113,21 @@ bool listFolder(const char* folder, const std::function<bool(const char*, EntryK
   return true;
 }
 
-bool replaceFile(const char* path, const void* bytes, size_t size) {
+FileResult replaceFile(const char* path, const void* bytes, size_t size) {
   const std::string target(path);
   const size_t slash = target.rfind('\\');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
 
   // MoveFileEx would refuse a read-only target too; asking first keeps the temporary file unmade.
   const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-    return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return failure(ERROR_ACCESS_DENIED);
+    if (attributes & FILE_ATTRIBUTE_READONLY) return {FileError::readOnly, 0};
+  }
 
   // ".xxxx.tmp" is at most 4 characters longer than the shortest preset file name ("x.prg"), so a
   // target within 255 characters gives a temporary path within MAX_PATH.
-  static unsigned counter = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+  static std::atomic<unsigned> counter{GetCurrentProcessId() * 2654435761u ^ GetTickCount()};
   std::string temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 32 && file == INVALID_HANDLE_VALUE; ++attempt) {
@@ -106,16 +136,24 @@ bool replaceFile(const char* path, const void* bytes, size_t size) {
     temporary = folder + name;
     file =
         CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && !alreadyExists(GetLastError())) return false;
+    if (file == INVALID_HANDLE_VALUE && !alreadyExists(GetLastError())) return failure(GetLastError());
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return failure(ERROR_FILE_EXISTS);
 
-  bool written = writeAll(file, static_cast<const unsigned char*>(bytes), size) && FlushFileBuffers(file);
-  written = CloseHandle(file) && written;
-  if (written && MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
+  // The first failure's code is the one reported; a failure without a code still fails.
+  bool ok = writeAll(file, static_cast<const unsigned char*>(bytes), size) && FlushFileBuffers(file);
+  DWORD error = ok ? 0 : GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (ok && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (ok) return {};
   DeleteFileA(temporary.c_str());
-  return false;
+  return failure(error);
 }
 
 }  // namespace presetfs

@@ -12,22 +12,23 @@ namespace {
 /// The engine with its fields open to the tests.
 struct ProbeEngine : CVeltranCompressor {
   using CVeltranCompressor::CVeltranCompressor;
-  using CVeltranCompressor::attackCoef;
   using CVeltranCompressor::envelope;
-  using CVeltranCompressor::gainSmoothCoef;
-  using CVeltranCompressor::gainSmoothComplement;
+  using CVeltranCompressor::gain;
   using CVeltranCompressor::gainTarget;
-  using CVeltranCompressor::kneeHigh;
-  using CVeltranCompressor::kneeLow;
   using CVeltranCompressor::level;
-  using CVeltranCompressor::releaseCoef;
   using CVeltranCompressor::sampleCounter;
   using CVeltranCompressor::sampleRate;
-  using CVeltranCompressor::slope;
   using CVeltranCompressor::window;
+  /// The settings as the audio thread derives them from the controls set so far.
+  const CompressorSettings& derived() {
+    refreshSettings();
+    return settings;
+  }
 };
 
-enum Control { kMode = 0, kAttack, kRelease, kThreshold, kRatio };
+constexpr int kMode = CVeltranCompressor::kMode, kAttack = CVeltranCompressor::kAttack,
+              kRelease = CVeltranCompressor::kRelease, kThreshold = CVeltranCompressor::kThreshold,
+              kRatio = CVeltranCompressor::kRatio;
 
 double attackControlFor(double ms) { return std::log(ms) / std::log(1000.0); }
 double releaseControlFor(double ms) { return std::log(ms / 50.0) / std::log(100.0); }
@@ -61,10 +62,10 @@ TEST(CompressorEngine, TimeConstantsGiveThePublishedCoefficientsAt44100) {
     const bool attack = c.control == kAttack;
     engine.setControl(c.control, attack ? attackControlFor(c.ms) : releaseControlFor(c.ms));
     EXPECT_NEAR(engine.getControl(c.control), c.ms, c.ms * 1e-6) << c.ms;
-    EXPECT_NEAR(attack ? engine.attackCoef.load() : engine.releaseCoef.load(), c.coefficient, 1e-6) << c.ms;
+    EXPECT_NEAR(attack ? engine.derived().attackCoef : engine.derived().releaseCoef, c.coefficient, 1e-6) << c.ms;
     if (attack) {
-      EXPECT_NEAR(engine.gainSmoothCoef.load(), c.smoothing, 1e-6) << c.ms;
-      EXPECT_EQ(engine.gainSmoothComplement.load(), 1.0 - engine.gainSmoothCoef.load());
+      EXPECT_NEAR(engine.derived().gainSmoothCoef, c.smoothing, 1e-6) << c.ms;
+      EXPECT_EQ(engine.derived().gainSmoothComplement, 1.0 - engine.derived().gainSmoothCoef);
     }
   }
 }
@@ -77,13 +78,13 @@ TEST(CompressorEngine, ControlsConvertToRealUnitsAndIgnoreOtherIndices) {
   EXPECT_EQ(engine.getControl(kMode), 0.5);
   EXPECT_EQ(engine.getControl(kThreshold), -15.0);
   EXPECT_NEAR(engine.getControl(kRatio), std::sqrt(10.0), 1e-5);  // 10^n, not 1 + 10 n
-  EXPECT_NEAR(engine.slope.load(), 1.0 - 1.0 / std::sqrt(10.0), 1e-6);
-  EXPECT_NEAR(engine.kneeLow.load(), std::pow(10.0, -16.0 / 20), 1e-12);
-  EXPECT_NEAR(engine.kneeHigh.load(), std::pow(10.0, -14.0 / 20), 1e-12);
+  EXPECT_NEAR(engine.derived().slope, 1.0 - 1.0 / std::sqrt(10.0), 1e-6);
+  EXPECT_NEAR(engine.derived().kneeLow, std::pow(10.0, -16.0 / 20), 1e-12);
+  EXPECT_NEAR(engine.derived().kneeHigh, std::pow(10.0, -14.0 / 20), 1e-12);
 
   engine.setControl(kRatio, 0.0);
   EXPECT_EQ(engine.getControl(kRatio), 1.0);
-  EXPECT_EQ(engine.slope.load(), 0.0);
+  EXPECT_EQ(engine.derived().slope, 0.0);
   engine.setControl(kAttack, 1.0);
   engine.setControl(kRelease, 1.0);
   EXPECT_NEAR(engine.getControl(kAttack), 1000.0, 1e-3);
@@ -106,7 +107,7 @@ TEST(CompressorEngine, FreshEngineStartsSilentThenRisesTowardsOne) {
   EXPECT_EQ(engine.computeGain(0, 0), 0.0);
   // The first detector step sees an envelope of 0: the target is 1 whatever the input.
   const double fourth = engine.computeGain(1.0f, 1.0f);
-  EXPECT_EQ(fourth, engine.gainSmoothComplement.load());
+  EXPECT_EQ(fourth, engine.derived().gainSmoothComplement);
   EXPECT_NEAR(fourth, 0.7508, 1e-4);
   EXPECT_NEAR(engine.computeGain(0, 0), 0.938, 5e-4);
   EXPECT_NEAR(engine.computeGain(0, 0), 0.985, 5e-4);
@@ -129,7 +130,7 @@ double targetFor(ProbeEngine& engine, double e) {
 TEST(CompressorEngine, KneeAndSlopeAroundMinus20Db) {
   ProbeEngine engine(44100);
   configure(engine, 1.0 / 3.0, 1.0);  // -20 dB, 10:1
-  ASSERT_NEAR(engine.slope.load(), 0.9, 1e-6);
+  ASSERT_NEAR(engine.derived().slope, 0.9, 1e-6);
   struct Case {
     double envelopeDb;
     double targetDb;
@@ -142,8 +143,8 @@ TEST(CompressorEngine, KneeAndSlopeAroundMinus20Db) {
   };
   for (const Case& c : cases) EXPECT_NEAR(toDb(targetFor(engine, std::pow(10.0, c.envelopeDb / 20))), c.targetDb, 1e-4);
   // At and below the lower edge the target is exactly 1, with no logarithm taken.
-  EXPECT_NEAR(toDb(targetFor(engine, engine.kneeLow.load())), 0.0, 1e-9);
-  EXPECT_EQ(targetFor(engine, engine.kneeLow.load() * 0.999), 1.0);
+  EXPECT_NEAR(toDb(targetFor(engine, engine.derived().kneeLow)), 0.0, 1e-9);
+  EXPECT_EQ(targetFor(engine, engine.derived().kneeLow * 0.999), 1.0);
   EXPECT_EQ(targetFor(engine, 0.0), 1.0);
 
   engine.setControl(kRatio, 0.0);  // 1:1
@@ -204,12 +205,12 @@ TEST(CompressorEngine, SampleRateHasAFloorAndReachesCoefficientsOnlyWhenSetAgain
   EXPECT_EQ(engine.sampleRate.load(), 44100.0);
 
   engine.setControl(kAttack, attackControlFor(10));
-  const double at44100 = engine.attackCoef.load();
+  const double at44100 = engine.derived().attackCoef;
   engine.setSampleRate(96000);
   EXPECT_EQ(engine.sampleRate.load(), 96000.0);
-  EXPECT_EQ(engine.attackCoef.load(), at44100);
+  EXPECT_EQ(engine.derived().attackCoef, at44100);
   engine.setControl(kAttack, attackControlFor(10));
-  EXPECT_NEAR(engine.attackCoef.load(), std::pow(1000.0, -1.0 / (engine.getControl(kAttack) * 96.0)), 1e-15);
+  EXPECT_NEAR(engine.derived().attackCoef, std::pow(1000.0, -1.0 / (engine.getControl(kAttack) * 96.0)), 1e-15);
 }
 
 TEST(CompressorEngine, ResetEmptiesTheWindowOnly) {
@@ -264,6 +265,55 @@ TEST(CompressorEngine, NonFiniteInputsEnterTheDetectorAsZero) {
       EXPECT_TRUE(std::isfinite(oneSided.envelope));
     }
   }
+}
+
+TEST(CompressorEngine, ControlValuesWithoutFiniteSettingsAreIgnored) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int control;
+    double value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {kMode, nan, false},        {kMode, inf, false},       {kMode, -2, true},
+      {kAttack, inf, false},      {kAttack, 1e30, false},    {kAttack, -1e30, true},  // 0 ms: coefficient 0
+      {kRelease, 1e30, false},    {kRelease, 3, true},
+      {kThreshold, -1e30, false},  // knee edges overflow
+      {kThreshold, 1e30, true},    {kThreshold, -inf, false}, {kThreshold, inf, false},
+      {kRatio, inf, false},       {kRatio, 1e30, false},     {kRatio, -1e30, false},  // ratio 0, slope -inf
+      {kRatio, -inf, false},      {kRatio, -2, true},        {kRatio, 3, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CVeltranCompressor::acceptsControl(c.control, c.value), c.taken) << c.control << " " << c.value;
+    ProbeEngine engine(44100);
+    configure(engine, 0.25, 0.5);
+    const double before = engine.getControl(c.control);
+    engine.setControl(c.control, c.value);
+    if (!c.taken) {
+      EXPECT_EQ(engine.getControl(c.control), before) << c.control << " " << c.value;
+    }
+    const CompressorSettings& s = engine.derived();
+    for (double v : {s.thresholdDb, s.ratio, s.attackMs, s.releaseMs, s.detectorMode, s.gainSmoothCoef,
+                     s.gainSmoothComplement, s.kneeLow, s.kneeHigh, s.slope, s.attackCoef, s.releaseCoef})
+      EXPECT_TRUE(std::isfinite(v)) << c.control << " " << c.value;
+  }
+}
+
+TEST(CompressorEngine, UpwardGainBeyondAnyFloatKeepsTheStateFinite) {
+  // A ratio control of -8 gives a ratio of 1e-8: a slope of about -1e8, asking for gains far past
+  // what a double holds. The state keeps the last target it could hold, and returns to normal
+  // gains once the controls do.
+  ProbeEngine engine(44100);
+  configure(engine, 0.5, -8.0);
+  for (int i = 0; i < 20000; ++i) {
+    const float x = 0.9f * std::sin(i * 0.01f);
+    ASSERT_FALSE(std::isnan(engine.computeGain(x, x))) << i;
+    ASSERT_TRUE(std::isfinite(engine.gain) && std::isfinite(engine.gainTarget) && std::isfinite(engine.envelope));
+  }
+  configure(engine, 0.5, 0.5);
+  double g = 0;
+  for (int i = 0; i < 44100; ++i) g = engine.computeGain(1e-4f, 1e-4f);
+  EXPECT_EQ(g, 1.0);  // below the knee again
 }
 
 }  // namespace

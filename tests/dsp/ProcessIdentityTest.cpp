@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "plugin/CHalvoVST.h"
+#include "dsp/CMeteredProcessor.h"
 
 namespace {
 
@@ -23,48 +23,47 @@ float follow(float peak, float value, double decay) {
   return peak < value && std::isfinite(value) ? value : static_cast<float>(peak * decay);
 }
 
-/// The process loop frame by frame, as plainly as it can be written.
-void referenceProcess(CHalvoVST& e, float** inputs, float** outputs, int frames) {
-  const double decay = e.meterDecay;
-  for (int i = 0; i < frames; ++i) {
-    float inL = e.inputPeakLeft, inR = e.inputPeakRight, outL = e.outputPeakLeft, outR = e.outputPeakRight;
-    float reduction = e.gainReductionPeak;
-    if (e.bypassValue >= 0.5f) {
-      const float left = inputs[0][i], right = inputs[1][i];
-      outputs[0][i] = left;
-      outputs[1][i] = right;
-      inL = flushTiny(static_cast<float>(inL * decay));
-      inR = flushTiny(static_cast<float>(inR * decay));
-      reduction = flushTiny(static_cast<float>(reduction * decay));
-      outL = flushTiny(static_cast<float>(outL * decay));
-      outR = flushTiny(static_cast<float>(outR * decay));
-    } else {
-      const float left = flushTiny(inputs[0][i]);
-      const float right = flushTiny(inputs[1][i]);
-      inL = follow(inL, left, decay);
-      inR = follow(inR, right, decay);
-      const float g = static_cast<float>(e.compressor.computeGain(left, right));
-      reduction = follow(reduction, 1.0f - g, decay);
-      const float makeup = e.makeupGain;
-      outputs[0][i] = g * (makeup * left);
-      outputs[1][i] = g * (makeup * right);
-      outL = follow(outL, outputs[0][i], decay);
-      outR = follow(outR, outputs[1][i], decay);
-      inL = std::max(inL, inR);
-      outL = std::max(outL, outR);
-      inL = flushTiny(inL);
-      inR = flushTiny(inR);
-      reduction = flushTiny(reduction);
-      outL = flushTiny(outL);
-      outR = flushTiny(outR);
+/// The process loop frame by frame, as plainly as it can be written: the engine's own computeGain
+/// and five followers of its own, next to the effect's processor whose settings it reads.
+struct ReferenceLoop {
+  void process(CMeteredProcessor& e, float** inputs, float** outputs, int frames) {
+    const double decay = e.getMeterDecay();
+    for (int i = 0; i < frames; ++i) {
+      if (e.getBypass() >= 0.5f) {
+        const float left = inputs[0][i], right = inputs[1][i];
+        outputs[0][i] = left;
+        outputs[1][i] = right;
+        inL = flushTiny(static_cast<float>(inL * decay));
+        inR = flushTiny(static_cast<float>(inR * decay));
+        reduction = flushTiny(static_cast<float>(reduction * decay));
+        outL = flushTiny(static_cast<float>(outL * decay));
+        outR = flushTiny(static_cast<float>(outR * decay));
+      } else {
+        const float left = flushTiny(inputs[0][i]);
+        const float right = flushTiny(inputs[1][i]);
+        inL = follow(inL, left, decay);
+        inR = follow(inR, right, decay);
+        const float g = static_cast<float>(e.compressor.computeGain(left, right));
+        reduction = follow(reduction, 1.0f - g, decay);
+        const float makeup = e.getMakeupGain();
+        outputs[0][i] = g * (makeup * left);
+        outputs[1][i] = g * (makeup * right);
+        outL = follow(outL, outputs[0][i], decay);
+        outR = follow(outR, outputs[1][i], decay);
+        inL = std::max(inL, inR);
+        outL = std::max(outL, outR);
+        inL = flushTiny(inL);
+        inR = flushTiny(inR);
+        reduction = flushTiny(reduction);
+        outL = flushTiny(outL);
+        outR = flushTiny(outR);
+      }
     }
-    e.inputPeakLeft = inL;
-    e.inputPeakRight = inR;
-    e.outputPeakLeft = outL;
-    e.outputPeakRight = outR;
-    e.gainReductionPeak = reduction;
   }
-}
+  MeterLevels meters() const { return {inL, inR, outL, outR, reduction}; }
+
+  float inL = 0, inR = 0, outL = 0, outR = 0, reduction = 0;
+};
 
 /// Segments of varied material, each of random kind and length.
 class VariedSignal {
@@ -131,14 +130,22 @@ private:
 
 bool sameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
 
-bool sameMeters(const CHalvoVST& a, const CHalvoVST& b) {
-  const float ma[] = {a.inputPeakLeft, a.inputPeakRight, a.outputPeakLeft, a.outputPeakRight, a.gainReductionPeak};
-  const float mb[] = {b.inputPeakLeft, b.inputPeakRight, b.outputPeakLeft, b.outputPeakRight, b.gainReductionPeak};
-  return std::memcmp(ma, mb, sizeof ma) == 0;
+bool sameMeters(const MeterLevels& a, const MeterLevels& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// A control value as the host may send it: mostly in 0..1, sometimes far outside, where the
+/// engine either ignores it or takes it (upward gains, huge times, thresholds above 0 dB).
+double controlValue(std::mt19937& random) {
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  if (random() % 10 != 0) return uniform(random);
+  const double hostile[] = {-2.0, 3.0, -8.0, 1e30, -1e30, std::numeric_limits<double>::infinity(), -0.0, 1.5};
+  return hostile[random() % 8];
 }
 
 TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
-  CHalvoVST fast(nullptr), reference(nullptr);
+  CMeteredProcessor fast(44100.0f), reference(44100.0f);
+  ReferenceLoop plain;
+  for (CMeteredProcessor* e : {&fast, &reference})
+    for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) e->compressor.setControl(c, 0.5);
   VariedSignal signal(2024);
   std::mt19937 random(99);
   std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
@@ -150,23 +157,27 @@ TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
   long long done = 0;
   int blocks = 0;
   while (done < totalFrames) {
-    // Settings change between blocks: one parameter at a time, sometimes the sample rate.
+    // Settings change between blocks: the five controls, bypass (mostly off, so that most blocks
+    // are processed), makeup, sometimes the sample rate or a resume.
     const unsigned action = random() % 16;
-    if (action < 6) {
-      const int index = 1 + static_cast<int>(random() % 8);
-      // Bypass mostly off, so most blocks are processed.
-      const float value = index == kBypass ? (random() % 6 == 0 ? 1.0f : 0.0f) : uniform(random);
-      fast.setParameter(index, value);
-      reference.setParameter(index, value);
+    if (action < 5) {
+      const double value = controlValue(random);
+      for (CMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(static_cast<int>(action), value);
+    } else if (action == 5) {
+      const float bypass = random() % 6 == 0 ? 1.0f : 0.0f;
+      fast.setBypass(bypass);
+      reference.setBypass(bypass);
     } else if (action == 6) {
+      const float makeup = random() % 8 == 0 ? 1e30f : std::pow(10.0f, 2.0f * uniform(random) - 1.0f);
+      fast.setMakeupGain(makeup);
+      reference.setMakeupGain(makeup);
+    } else if (action == 7) {
       const float rate = 22050.0f + 80000.0f * uniform(random);
       fast.setSampleRate(rate);
       reference.setSampleRate(rate);
-    } else if (action == 7 && random() % 8 == 0) {
-      fast.suspend();
-      fast.resume();
-      reference.suspend();
-      reference.resume();
+    } else if (action == 8 && random() % 8 == 0) {
+      fast.reset();
+      reference.reset();
     }
 
     const int sizes[] = {1, 3, 64, 512, 4096, static_cast<int>(random() % kMaxBlock) + 1};
@@ -175,13 +186,12 @@ TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
     float* ins[2] = {inLeft.data(), inRight.data()};
     float* fastOuts[2] = {fastLeft.data(), fastRight.data()};
     float* refOuts[2] = {refLeft.data(), refRight.data()};
-    referenceProcess(reference, ins, refOuts, n);
-    fast.processReplacing(ins, fastOuts, n);
+    plain.process(reference, ins, refOuts, n);
+    fast.process(ins, fastOuts, n);
 
     ASSERT_TRUE(sameBits(fastLeft.data(), refLeft.data(), n)) << "block " << blocks << " at frame " << done;
     ASSERT_TRUE(sameBits(fastRight.data(), refRight.data(), n)) << "block " << blocks << " at frame " << done;
-    ASSERT_TRUE(sameMeters(fast, reference)) << "block " << blocks << " at frame " << done;
-    ASSERT_EQ(fast.getParameter(kNeedleMeterReadout), reference.getParameter(kNeedleMeterReadout));
+    ASSERT_TRUE(sameMeters(fast.meters(), plain.meters())) << "block " << blocks << " at frame " << done;
     done += n;
     ++blocks;
   }

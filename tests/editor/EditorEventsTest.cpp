@@ -102,52 +102,75 @@ TEST_F(EditorTest, ProgramAppliedSetsEveryParameterSoTheStatusLineEndsOnMeterMod
     EXPECT_EQ(host.callsOf(audioMasterAutomate)[static_cast<size_t>(i)].index, i);
 }
 
-TEST_F(EditorTest, BeforeTheFirstChangeTheStatusLineShowsBypassForValueZero) {
+TEST_F(EditorTest, OnOpeningTheStatusLineShowsItsParameterWithTheCurrentValue) {
   effect->setParameter(kBypass, 1.0f);  // window closed: not shown
   openEditor();
   editor->idle();
-  EXPECT_EQ(statusText(), "Bypass : Off");
+  EXPECT_EQ(statusText(), "Bypass : On");
+  // The status line names the threshold; the host moves it while the window is closed.
+  effect->setParameter(kThreshold, 0.1f);
+  editor->idle();
+  EXPECT_EQ(statusText(), "Threshold : -6.0 dB");
+  editor->close();
+  effect->setParameter(kThreshold, 0.2f);
+  openEditor();
+  editor->idle();
+  EXPECT_EQ(statusText(), "Threshold : -12.0 dB");
 }
 
-struct MeterCase {
-  const char* name;
-  float meterMode, bypass;
-  float inputPeak, outputPeak, reductionPeak;
-  float needle, tube;  // expected read-outs
+/// The real effect, with the meter read-outs (15 to 17) set by the test.
+struct ReadoutLink : CEditorEffect {
+  explicit ReadoutLink(CHalvoVST& effect) : effect(effect) {}
+  void automateParameter(int index, float value) override { effect.automateParameter(index, value); }
+  float parameterValue(int index) override {
+    if (index == kNeedleMeterReadout) return needle;
+    if (index == kLeftTubeReadout || index == kRightTubeReadout) return tube;
+    return effect.parameterValue(index);
+  }
+  void beginParameterEdit(int index) override { effect.beginParameterEdit(index); }
+  void endParameterEdit(int index) override { effect.endParameterEdit(index); }
+  ProgramStore& programStore() override { return effect.programStore(); }
+  void displayChanged() override { effect.displayChanged(); }
+
+  CHalvoVST& effect;
+  float needle = 0, tube = 0;
 };
 
-TEST_F(EditorTest, MetersShowTheLevelsOneIdleAfterReadingThem) {
-  const MeterCase cases[] = {
-      {"IN, full scale", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.75f, 1.0f},
-      {"OUT, quarter", 0.5f, 0.0f, 0.0f, 0.25f, 0.0f, 0.75f * std::pow(0.25f, 0.54f), 0.0f},
-      {"GR, none, processing", 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.75f, std::pow(0.5f, 0.485f)},
-      {"GR, bypassed", 1.0f, 1.0f, 0.0f, 0.0f, -0.5f, 0.75f * std::pow(0.5f, 0.54f), 0.0f},
-  };
-  openEditor();
-  for (const MeterCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    effect->setParameter(kMeterMode, c.meterMode);
-    effect->setParameter(kBypass, c.bypass);
-    effect->inputPeakLeft = c.inputPeak;
-    effect->outputPeakLeft = c.outputPeak;
-    effect->gainReductionPeak = c.reductionPeak;
-    editor->idle();  // reads the levels
-    EXPECT_NEAR(editor->needleMeter->getValue(), c.needle, 1e-5f);
-    EXPECT_NEAR(editor->leftTube->getValue(), c.tube, 1e-5f);
-    EXPECT_FLOAT_EQ(editor->rightTube->getValue(), editor->leftTube->getValue());
-    editor->idle();  // draws them
-    const int needleFrame = static_cast<int>(std::floor(std::fmin(c.needle, 1.0f) * 99 + 0.5f));
+TEST_F(EditorTest, MetersShowTheReadoutsOneIdleAfterReadingThem) {
+  const struct {
+    float needle, tube;
+  } cases[] = {{0.75f, 1.0f}, {0.75f * std::pow(0.25f, 0.54f), 0.0f}, {0.75f, std::pow(0.5f, 0.485f)},
+               {1.3f, 2.0f} /* hot signals clamp to the last frame */, {-0.2f, 0.05f}};
+  ReadoutLink link(*effect);
+  CHalvoEditor meters(nullptr, link);
+  ASSERT_TRUE(meters.open(nullptr));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needle);
+    link.needle = c.needle;
+    link.tube = c.tube;
+    meters.idle();  // reads the levels
+    EXPECT_EQ(meters.needleMeter->getValue(), c.needle);
+    EXPECT_EQ(meters.leftTube->getValue(), c.tube);
+    EXPECT_EQ(meters.rightTube->getValue(), c.tube);
+    meters.idle();  // draws them
+    const int needleFrame = c.needle <= 0 ? 0 : static_cast<int>(std::floor(std::fmin(c.needle, 1.0f) * 99 + 0.5f));
     const int tubeFrame = static_cast<int>(std::floor(std::fmin(c.tube, 1.0f) * 10 + 0.5f));
-    EXPECT_EQ(shownStripFrame(frame(), editor->needleMeter->getViewSize(), 30000, 100), needleFrame);
-    EXPECT_EQ(shownStripFrame(frame(), editor->leftTube->getViewSize(), 30001, 11), tubeFrame);
-    EXPECT_EQ(shownStripFrame(frame(), editor->rightTube->getViewSize(), 30001, 11), tubeFrame);
+    const CFrame& shown = *meters.getFrame();
+    EXPECT_EQ(shownStripFrame(shown, meters.needleMeter->getViewSize(), 30000, 100), needleFrame);
+    EXPECT_EQ(shownStripFrame(shown, meters.leftTube->getViewSize(), 30001, 11), tubeFrame);
+    EXPECT_EQ(shownStripFrame(shown, meters.rightTube->getViewSize(), 30001, 11), tubeFrame);
   }
+  meters.close();
 }
 
 TEST_F(EditorTest, FullScaleInputPutsTheNeedleOnFrame74AfterTwoIdles) {
   openEditor();
   effect->setParameter(kMeterMode, 0.0f);
-  effect->inputPeakLeft = 1.0f;
+  float full[2] = {1.0f, 1.0f}, out[2];
+  float* ins[2] = {&full[0], &full[1]};
+  float* outs[2] = {&out[0], &out[1]};
+  effect->setParameter(kBypass, 0.0f);
+  effect->processReplacing(ins, outs, 1);  // the input followers take 1.0 at once
   editor->idle();
   EXPECT_EQ(shownStripFrame(frame(), editor->needleMeter->getViewSize(), 30000, 100), 0);
   editor->idle();

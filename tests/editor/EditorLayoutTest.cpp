@@ -38,7 +38,8 @@ TEST_F(EditorTest, EveryControlInTableOrderWithItsPlaceTagBitmapAndValue) {
       {"previousButton", editor->previousButton, {224, 6, 243, 24}, 13, 19, 36, 0.0f},
       {"nextButton", editor->nextButton, {418, 6, 437, 24}, 12, 19, 36, 0.0f},
       {"makerMenu", editor->makerMenu, {438, 6, 477, 22}, 14, 0, 0, 0.0f},
-      {"statusDisplay", editor->statusDisplay, {485, 5, 668, 26}, -1, 660, 289, 0.0f},
+      // The status line starts from the current value of the parameter it names (Bypass).
+      {"statusDisplay", editor->statusDisplay, {485, 5, 668, 26}, -1, 660, 289, value(1)},
       {"bypassButton", editor->bypassButton, {554, 127, 615, 142}, 1, 61, 30, value(1)},
       {"modeButton", editor->modeButton, {310, 244, 372, 271}, 7, 62, 54, value(7)},
       {"thresholdKnob", editor->thresholdKnob, {230, 67, 297, 134}, 2, 67, 4355, value(2)},

@@ -51,8 +51,8 @@ TEST_F(EditorMenus, PresetListHoldsTheFactorySettingASeparatorAndOneEntryPerPres
     // Listed in the folder's own order; entry i is record i.
     EXPECT_EQ(std::set<std::string>(entries.begin() + 2, entries.end()),
               std::set<std::string>(names.begin(), names.end()));
-    for (size_t i = 2; i < entries.size(); ++i) EXPECT_EQ(entries[i], effect->presetRecords[i].name);
-    EXPECT_EQ(effect->presetCount, names.empty() ? 0 : static_cast<int>(names.size()) + 2);
+    for (size_t i = 2; i < entries.size(); ++i) EXPECT_EQ(entries[i], effect->programStore().getRecord(i).name);
+    EXPECT_EQ(effect->programStore().getPresetCount(), names.empty() ? 0 : static_cast<int>(names.size()) + 2);
     editor->close();
   }
 }
@@ -67,7 +67,7 @@ TEST_F(EditorMenus, ChoosingAPresetAppliesItAndTheFactorySettingAppliesAgainEach
   EXPECT_EQ(programName(), "Hard");
   EXPECT_STREQ(editor->presetNameText->getText(), "Hard");
   EXPECT_EQ(host.count(audioMasterAutomate), kNumParameters);
-  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), effect->presetRecords[hard].values[kThreshold]);
+  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), effect->programStore().getRecord(hard).values[kThreshold]);
   editor->idle();
   EXPECT_FLOAT_EQ(editor->thresholdKnob->getValue(), effect->getParameter(kThreshold));
 
@@ -114,7 +114,7 @@ TEST_F(EditorMenus, SaveNewPresetAsWritesTheTypedNameOrNothing) {
     EXPECT_EQ(addedFiles(), std::set<std::string>{c.name + ".prg"});
     EXPECT_EQ(std::string(readPreset(c.name + ".prg").name), c.name);
     EXPECT_EQ(programName(), c.name);
-    EXPECT_EQ(std::string(effect->presetRecords[1].name), c.name);
+    EXPECT_EQ(std::string(effect->programStore().getRecord(1).name), c.name);
     EXPECT_STREQ(editor->presetNameText->getText(), c.name.c_str());
     EXPECT_GE(entryNamed(c.name), 2) << "the list is read again";
     EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
@@ -164,7 +164,7 @@ TEST_F(EditorMenus, AFileThatCannotBeWrittenChangesNoNameAndIsNotReportedAsSaved
   EXPECT_FALSE(editor->saveChosen()) << "the menu's handler, once more, for its answer";
   EXPECT_EQ(dialogs.saveDialogs, 2);
   EXPECT_EQ(programName(), nameBefore);
-  EXPECT_STREQ(effect->presetRecords[1].name, "Untitled");
+  EXPECT_STREQ(effect->programStore().getRecord(1).name, "Untitled");
   EXPECT_STREQ(editor->presetNameText->getText(), nameBefore.c_str());
   EXPECT_EQ(host.count(audioMasterUpdateDisplay), 0);
   EXPECT_EQ(entriesOf(editor->presetMenu).size(), 2u) << "refilled all the same";
@@ -179,8 +179,8 @@ TEST_F(EditorMenus, ArrowsStepOnReleaseOnlyAndExactlyOncePerClick) {
   EXPECT_EQ(effect->getCurrentPreset(), 1) << "pressing does not step";
   window->mouseUp(x, y);
   EXPECT_EQ(effect->getCurrentPreset(), 2);
-  EXPECT_EQ(programName(), effect->presetRecords[2].name);
-  EXPECT_STREQ(editor->presetNameText->getText(), effect->presetRecords[2].name);
+  EXPECT_EQ(programName(), effect->programStore().getRecord(2).name);
+  EXPECT_STREQ(editor->presetNameText->getText(), effect->programStore().getRecord(2).name);
 
   // Sliding off while held reports the 0 that steps; the release then adds nothing.
   window->mouseDown(x, y);

@@ -19,6 +19,11 @@ TEST(Effect, ConstructionReportsTheNineDefaultsAndOneDisplayUpdate) {
     EXPECT_FLOAT_EQ(automation[i].opt, defaults[i]) << i;
   }
   EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
+  // The same defaults became the factory program and working record 0.
+  for (int i = 0; i < kNumParameters; ++i) {
+    EXPECT_FLOAT_EQ(effect.programStore().getFactoryValues()[i], defaults[i]) << i;
+    EXPECT_FLOAT_EQ(effect.programStore().getRecord(0).values[i], defaults[i]) << i;
+  }
 }
 
 TEST(Effect, IdentityThroughTheRecord) {
@@ -82,7 +87,9 @@ TEST(Effect, HostBuffersGetBoundedTexts) {
   std::memset(longName, 'n', sizeof longName - 1);
   longName[sizeof longName - 1] = 0;
   dispatch(effect, effSetProgramName, 0, 0, longName);
-  EXPECT_EQ(std::strlen(effect.programName), 31u);
+  char whole[256];
+  effect.getProgramName(whole);
+  EXPECT_EQ(std::strlen(whole), 31u);
 
   char buffer[64];
   std::memset(buffer, '#', sizeof buffer);

@@ -1,4 +1,4 @@
-// Reading preset files and preset folders into the effect's records, from a private folder.
+// Reading preset files and preset folders into the program store's records, from a private folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,8 @@
 #include <string>
 
 #include "PresetTestFiles.h"
-#include "plugin/CHalvoVST.h"
+#include "StoreFixture.h"
+#include "parameters/EffectIdentity.h"
 #include "presets/PresetFileFormat.h"
 
 namespace {
@@ -16,15 +17,16 @@ using namespace presettest;
 class PresetRead : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (int i = 2; i < kNumPresetRecords; ++i) std::strcpy(effect.presetRecords[i].name, "canary");
+    for (int i = 2; i < kNumPresetRecords; ++i) std::strcpy(store.presetRecords[i].name, "canary");
   }
   std::set<std::string> namesOfRecords(int from, int to) {
     std::set<std::string> names;
-    for (int i = from; i < to; ++i) names.insert(effect.presetRecords[i].name);
+    for (int i = from; i < to; ++i) names.insert(store.presetRecords[i].name);
     return names;
   }
 
-  CHalvoVST effect{nullptr};
+  FakeEffect host;
+  ProbeStore store{host};
   ScratchFolder folder;
 };
 
@@ -53,8 +55,8 @@ TEST_F(PresetRead, FileValuesLoadBitForBitWithTheTagAsItStands) {
   const uint32_t values[9] = {0x0100c07fu, 0x7fa00001u, 0xffc00000u, 0x0000807fu, 0x00000001u,
                               0xc0a00000u, 0x7149f2cau, 0x3f800001u, 0x0100a07fu};
   writeBytes(folder.root / "odd.prg", presetBytes("Odd", 0x12345678, values));
-  ASSERT_TRUE(effect.loadPresetFile(7, (folder.path() + "odd.prg").c_str()));
-  const PresetRecord& record = effect.presetRecords[7];
+  ASSERT_TRUE(store.loadPresetFile(7, (folder.path() + "odd.prg").c_str()));
+  const PresetRecord& record = store.presetRecords[7];
   EXPECT_EQ(record.tag, 0x12345678);
   EXPECT_STREQ(record.name, "Odd");
   for (int i = 0; i < 9; ++i) EXPECT_EQ(bitsOf(record.values[i]), values[i]) << i;
@@ -64,8 +66,8 @@ TEST_F(PresetRead, NameWithoutNulIsCutTo31Characters) {
   std::vector<unsigned char> bytes = presetBytes("");
   std::memset(&bytes[4], 'A', 32);
   writeBytes(folder.root / "full.prg", bytes);
-  ASSERT_TRUE(effect.loadPresetFile(2, (folder.path() + "full.prg").c_str()));
-  EXPECT_EQ(std::string(effect.presetRecords[2].name), std::string(31, 'A'));
+  ASSERT_TRUE(store.loadPresetFile(2, (folder.path() + "full.prg").c_str()));
+  EXPECT_EQ(std::string(store.presetRecords[2].name), std::string(31, 'A'));
 }
 
 TEST_F(PresetRead, FileThatDoesNotQualifyLeavesTheRecordAlone) {
@@ -73,10 +75,10 @@ TEST_F(PresetRead, FileThatDoesNotQualifyLeavesTheRecordAlone) {
   writeBytes(folder.root / "x.PRG", presetBytes("Upper"));
   const std::string paths[] = {"short.prg", "x.PRG", "missing.prg", "noextension"};
   for (const std::string& name : paths) {
-    EXPECT_FALSE(effect.loadPresetFile(3, (folder.path() + name).c_str())) << name;
-    EXPECT_STREQ(effect.presetRecords[3].name, "canary") << name;
+    EXPECT_FALSE(store.loadPresetFile(3, (folder.path() + name).c_str())) << name;
+    EXPECT_STREQ(store.presetRecords[3].name, "canary") << name;
   }
-  EXPECT_FALSE(effect.loadPresetFile(kNumPresetRecords, (folder.path() + "short.prg").c_str()));
+  EXPECT_FALSE(store.loadPresetFile(kNumPresetRecords, (folder.path() + "short.prg").c_str()));
 }
 
 TEST_F(PresetRead, FolderSkipsWhatDoesNotQualifyAndKeepsIndicesDense) {
@@ -93,20 +95,20 @@ TEST_F(PresetRead, FolderSkipsWhatDoesNotQualifyAndKeepsIndicesDense) {
   writeBytes(folder.root / "long.prg", longer);
   fs::create_directory(folder.root / "folder.prg");
   writeBytes(folder.root / "x.y.prg", presetBytes("XY"));
-  writeBytes(folder.root / "good.prg", presetBytes("Good", fourCharCode('V', 'l', 't', 'r')));
+  writeBytes(folder.root / "good.prg", presetBytes("Good", identity::kUniqueID));
   writeBytes(folder.root / "zero.prg", presetBytes("Zero tag", 0));
 
-  EXPECT_EQ(effect.loadPresetFolder(folder.path().c_str()), 5);
+  EXPECT_EQ(store.loadPresetFolder(folder.path().c_str()), 5);
   EXPECT_EQ(namesOfRecords(2, 5), (std::set<std::string>{"XY", "Good", "Zero tag"}));
-  EXPECT_STREQ(effect.presetRecords[5].name, "canary");
+  EXPECT_STREQ(store.presetRecords[5].name, "canary");
 }
 
 TEST_F(PresetRead, FolderWithoutPresetsGivesZero) {
-  EXPECT_EQ(effect.loadPresetFolder(folder.path().c_str()), 0);
+  EXPECT_EQ(store.loadPresetFolder(folder.path().c_str()), 0);
   writeBytes(folder.root / "notes.txt", presetBytes("text"));
-  EXPECT_EQ(effect.loadPresetFolder(folder.path().c_str()), 0);
-  EXPECT_EQ(effect.loadPresetFolder((folder.path() + "absent" + presetfs::pathSeparator()).c_str()), 0);
-  EXPECT_STREQ(effect.presetRecords[2].name, "canary");
+  EXPECT_EQ(store.loadPresetFolder(folder.path().c_str()), 0);
+  EXPECT_EQ(store.loadPresetFolder((folder.path() + "absent" + presetfs::pathSeparator()).c_str()), 0);
+  EXPECT_STREQ(store.presetRecords[2].name, "canary");
 }
 
 TEST_F(PresetRead, MoreFilesThanRecordsFillRecord511AndNoFurther) {
@@ -115,12 +117,12 @@ TEST_F(PresetRead, MoreFilesThanRecordsFillRecord511AndNoFurther) {
     std::snprintf(name, sizeof name, "p%03d", i);
     writeBytes(folder.root / (std::string(name) + ".prg"), presetBytes(name));
   }
-  EXPECT_EQ(effect.loadPresetFolder(folder.path().c_str()), kNumPresetRecords);
+  EXPECT_EQ(store.loadPresetFolder(folder.path().c_str()), kNumPresetRecords);
   const std::set<std::string> names = namesOfRecords(2, kNumPresetRecords);
   EXPECT_EQ(names.size(), 510u);  // every record holds a different file
   EXPECT_EQ(names.count("canary"), 0u);
-  EXPECT_STREQ(effect.presetRecords[0].name, "Untitled");
-  EXPECT_STREQ(effect.presetRecords[1].name, "Untitled");
+  EXPECT_STREQ(store.presetRecords[0].name, "Untitled");
+  EXPECT_STREQ(store.presetRecords[1].name, "Untitled");
 }
 
 }  // namespace

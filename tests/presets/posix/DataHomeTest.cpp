@@ -66,8 +66,18 @@ TEST_F(DataHome, UnusableFolderGivesFalseAndLeavesTheBufferAlone) {
   setenv("XDG_DATA_HOME", scratch.root.c_str(), 1);
   writeBytes(scratch.root / "Halvo", {1});  // a file where the maker's folder belongs
   EXPECT_EQ(built(), "false:untouched");
+  // The reason and the level that could not be had.
+  char folder[256], where[256];
+  presetfs::FileResult why;
+  EXPECT_FALSE(buildPresetFolder("Veltran", folder, &why, where));
+  EXPECT_NE(why.error, presetfs::FileError::none);
+  EXPECT_EQ(std::string(where), scratch.root.string() + "/Halvo");
   setenv("XDG_DATA_HOME", (scratch.root.string() + "/" + std::string(220, 'd')).c_str(), 1);
   EXPECT_EQ(built(), "false:untouched");  // the path would pass 255 characters
+  // A data folder that fits, with no room left for the levels below it.
+  setenv("XDG_DATA_HOME", (scratch.root.string() + "/" + std::string(250 - scratch.root.string().size(), 'd')).c_str(), 1);
+  EXPECT_FALSE(buildPresetFolder("Veltran", folder, &why, where));
+  EXPECT_EQ(why.error, presetfs::FileError::pathTooLong);
   unsetenv("XDG_DATA_HOME");
   unsetenv("HOME");
   EXPECT_EQ(built(), "false:untouched");

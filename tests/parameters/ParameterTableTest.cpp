@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "parameters/ParameterCurves.h"
-#include "plugin/CHalvoVST.h"
+#include "parameters/ParameterTable.h"
 
 namespace {
 
@@ -71,24 +72,40 @@ TEST(ParameterCurves, NoClamping) {
   EXPECT_TRUE(std::isnan(curves::inverse({8, 1, 1000, 0}, -5.0f)));
 }
 
+/// The table with the nine definitions, and the audio path it configures, as the effect has them.
+struct DefinedTable {
+  DefinedTable() {
+    for (int i = 0; i < kNumParameters; ++i) {
+      const ParameterDefinition& d = kParameterDefinitions[i];
+      table.defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
+    }
+    table.configure(audio);
+  }
+  bool setParameter(int index, float x) { return table.set(index, x, audio); }
+  float getParameter(int index) const { return table.get(index, audio); }
+
+  ParameterTable table;
+  CMeteredProcessor audio{44100.0f};
+};
+
 class EffectParameters : public ::testing::Test {
 protected:
   std::string display(int index) {
     char text[256] = "untouched";
-    effect.getParameterDisplay(index, text);
+    effect.table.getParameterDisplay(index, text);
     return text;
   }
   std::string label(int index) {
     char text[256] = "untouched";
-    effect.getParameterLabel(index, text);
+    effect.table.getParameterLabel(index, text);
     return text;
   }
   std::string name(int index) {
     char text[256] = "untouched";
-    effect.getParameterName(index, text);
+    effect.table.getParameterName(index, text);
     return text;
   }
-  CHalvoVST effect{nullptr};
+  DefinedTable effect;
 };
 
 TEST_F(EffectParameters, DefaultsNamesLabelsAndTexts) {
@@ -108,8 +125,6 @@ TEST_F(EffectParameters, DefaultsNamesLabelsAndTexts) {
     EXPECT_EQ(label(i), rows[i].label) << i;
     EXPECT_EQ(display(i), rows[i].text) << i;
     EXPECT_FLOAT_EQ(effect.getParameter(i), rows[i].position) << i;
-    EXPECT_FLOAT_EQ(effect.factoryValues[i], rows[i].position) << i;
-    EXPECT_FLOAT_EQ(effect.presetRecords[0].values[i], rows[i].position) << i;
   }
 }
 
@@ -131,10 +146,10 @@ TEST_F(EffectParameters, DisplayTextsAcrossTheRange) {
 }
 
 TEST_F(EffectParameters, OutOfRangeIndicesChangeNothingAndLeaveBuffersUntouched) {
-  const float before = effect.makeupGain;
-  effect.setParameter(9, 0.5f);
-  effect.setParameter(-1, 0.5f);
-  EXPECT_EQ(effect.makeupGain, before);
+  const float before = effect.audio.getMakeupGain();
+  EXPECT_FALSE(effect.setParameter(9, 0.5f));
+  EXPECT_FALSE(effect.setParameter(-1, 0.5f));
+  EXPECT_EQ(effect.audio.getMakeupGain(), before);
   EXPECT_EQ(effect.getParameter(9), 0.0f);
   EXPECT_EQ(effect.getParameter(14), 0.0f);
   EXPECT_EQ(effect.getParameter(-1), 0.0f);
@@ -158,34 +173,86 @@ TEST_F(EffectParameters, NaNPositionsChangeNothing) {
 TEST_F(EffectParameters, SteppedAndInertParametersReadBackTheirStep) {
   effect.setParameter(kBypass, 0.7f);
   EXPECT_EQ(effect.getParameter(kBypass), 0.0f);
-  EXPECT_EQ(effect.bypassValue, 0.0f);
+  EXPECT_EQ(effect.audio.getBypass(), 0.0f);
   effect.setParameter(kBypass, 0.9995f);
-  EXPECT_EQ(effect.bypassValue, 1.0f);
-  effect.setParameter(kInternalUse, 0.7f);
-  EXPECT_EQ(effect.parameters[kInternalUse].value, 0.0f);
+  EXPECT_EQ(effect.audio.getBypass(), 1.0f);
+  EXPECT_TRUE(effect.setParameter(kInternalUse, 0.7f));  // taken, and the path reconfigured
+  EXPECT_EQ(effect.table.getRecord(kInternalUse).value, 0.0f);
   EXPECT_EQ(effect.getParameter(kInternalUse), 0.0f);
 }
 
 TEST_F(EffectParameters, MakeupGainFollowsTheMakeupParameter) {
   effect.setParameter(kMakeup, 1.0f);
-  EXPECT_EQ(effect.makeupGain, 10.0f);
+  EXPECT_EQ(effect.audio.getMakeupGain(), 10.0f);
   effect.setParameter(kMakeup, 0.0f);
-  EXPECT_FLOAT_EQ(effect.makeupGain, 0.1f);
+  EXPECT_FLOAT_EQ(effect.audio.getMakeupGain(), 0.1f);
   effect.setParameter(kMakeup, 0.5f);
-  EXPECT_EQ(effect.makeupGain, 1.0f);
+  EXPECT_EQ(effect.audio.getMakeupGain(), 1.0f);
 }
 
 TEST_F(EffectParameters, MappingQueriesOfTheTable) {
-  EXPECT_EQ(effect.getParameterMin(kRelease), 50.0f);
-  EXPECT_EQ(effect.getParameterMax(kRelease), 5000.0f);
-  EXPECT_EQ(effect.getParameterUnit(kAttack), 24);
-  EXPECT_EQ(effect.getParameterMin(9), 0.0f);
-  EXPECT_EQ(effect.getParameterUnit(-3), 0);
-  EXPECT_TRUE(effect.isParameterLogarithmic(kAttack));
-  EXPECT_FALSE(effect.isParameterLogarithmic(kRatio));
-  EXPECT_FLOAT_EQ(effect.toReal(kAttack, 1.0f), 1000.0f);
-  EXPECT_FLOAT_EQ(effect.toNormalized(kMakeup, 0.0f), 0.5f);
-  EXPECT_EQ(effect.toReal(kInternalUse, 0.5f), 0.0f);
+  EXPECT_EQ(effect.table.getParameterMin(kRelease), 50.0f);
+  EXPECT_EQ(effect.table.getParameterMax(kRelease), 5000.0f);
+  EXPECT_EQ(effect.table.getParameterUnit(kAttack), 24);
+  EXPECT_EQ(effect.table.getParameterMin(9), 0.0f);
+  EXPECT_EQ(effect.table.getParameterUnit(-3), 0);
+  EXPECT_TRUE(effect.table.isParameterLogarithmic(kAttack));
+  EXPECT_FALSE(effect.table.isParameterLogarithmic(kRatio));
+  EXPECT_FLOAT_EQ(effect.table.toReal(kAttack, 1.0f), 1000.0f);
+  EXPECT_FLOAT_EQ(effect.table.toNormalized(kMakeup, 0.0f), 0.5f);
+  EXPECT_EQ(effect.table.toReal(kInternalUse, 0.5f), 0.0f);
+}
+
+TEST_F(EffectParameters, EachRowReachesItsTargetInTheAudioPath) {
+  // Threshold 20 dB, ratio 10:1 (control 1), peak detection, attack 10 ms, release 100 ms.
+  effect.setParameter(kThreshold, 1.0f / 3.0f);
+  effect.setParameter(kRatio, 1.0f);
+  effect.setParameter(kMode, 1.0f);
+  effect.setParameter(kAttack, 1.0f / 3.0f);
+  effect.setParameter(kRelease, 0.150515f);
+  CVeltranCompressor& engine = effect.audio.compressor;
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.getControl(CVeltranCompressor::kThreshold)), -20.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.getControl(CVeltranCompressor::kRatio)), 10.0f);
+  EXPECT_EQ(engine.getControl(CVeltranCompressor::kMode), 1.0);
+  EXPECT_NEAR(engine.getControl(CVeltranCompressor::kAttack), 10.0, 1e-3);
+  EXPECT_NEAR(engine.getControl(CVeltranCompressor::kRelease), 100.0, 1e-2);
+  effect.setParameter(kMeterMode, 0.5f);
+  EXPECT_EQ(effect.getParameter(kNeedleMeterReadout), effect.audio.needleReadout(0.5f, 0.0f));
+}
+
+/// Positions a host may send that no setting can take: set changes nothing at all.
+TEST_F(EffectParameters, PositionsWithoutAFiniteSettingChangeNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int index;
+    float position;
+  };
+  const Case refused[] = {
+      {kThreshold, -inf}, {kThreshold, inf},  {kThreshold, -1e30f},  // the knee edges overflow
+      {kRatio, inf},      {kRatio, -inf},     {kRatio, 1e30f},    {kRatio, -1e30f},
+      {kAttack, inf},     {kAttack, 1e30f},   {kRelease, inf},    {kRelease, 1e30f},
+      {kMakeup, inf},     {kMakeup, 1e30f},   {kMode, inf},
+      {kMode, -inf},      {kBypass, std::nanf("")},
+  };
+  for (const Case& c : refused) {
+    DefinedTable t;
+    t.setParameter(kThreshold, 0.25f);
+    const float before[] = {t.getParameter(c.index), t.audio.getMakeupGain(), t.audio.getBypass(),
+                            static_cast<float>(t.audio.compressor.getControl(CVeltranCompressor::kRatio))};
+    EXPECT_FALSE(t.table.accepts(c.index, c.position)) << c.index << " " << c.position;
+    EXPECT_FALSE(t.setParameter(c.index, c.position)) << c.index << " " << c.position;
+    const float after[] = {t.getParameter(c.index), t.audio.getMakeupGain(), t.audio.getBypass(),
+                           static_cast<float>(t.audio.compressor.getControl(CVeltranCompressor::kRatio))};
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << c.index << " " << c.position;
+  }
+  // Finite settings outside the range are taken unclamped.
+  const Case taken[] = {{kThreshold, 1e30f}, {kRatio, -2.0f}, {kRatio, 3.0f}, {kAttack, -1e30f},
+                        {kMakeup, 3.0f},     {kMakeup, -inf} /* a gain of 0 */,  {kBypass, inf},
+                        {kMeterMode, -inf},  {kInternalUse, inf}};
+  for (const Case& c : taken) {
+    DefinedTable t;
+    EXPECT_TRUE(t.setParameter(c.index, c.position)) << c.index << " " << c.position;
+  }
 }
 
 }  // namespace

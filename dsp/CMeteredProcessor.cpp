@@ -1,16 +1,10 @@
-// The audio path of the effect: the per-frame loop with bypass, makeup and the five peak
-// followers, the meter read-outs for the editor, and the host's sample-rate, suspend and resume.
-//
-// Threads: processReplacing / processBlock run on the host's audio thread and are the only
-// writers of the meters; setParameter writes bypassValue, makeupGain and the engine's settings
-// from any thread. Each is a relaxed atomic read once at the start of a block, so a block uses
-// whole old or whole new values; the meters are stored back once at its end.
+// The process loop: bypass, the engine's gains in chunks, makeup, and the five peak followers.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "dsp/CMeteredProcessor.h"
 #include "dsp/CompressorBlock.h"
-#include "plugin/CHalvoVST.h"
 
 namespace {
 
@@ -53,6 +47,13 @@ inline float track(float peak, float value, double decay) {
   return follow(peak, value, decay);
 }
 
+float acceptedRate(float rate) { return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate; }  // NaN too
+
+/// The rate truncated towards zero.
+int integerRate(float accepted) {
+  return static_cast<int>(accepted < kLargestIntegerRate ? accepted : kLargestIntegerRate);
+}
+
 inline float larger(float a, float b) { return a < b ? b : a; }
 
 inline float power(float x, float exponent) {
@@ -91,13 +92,15 @@ private:
   }
 };
 
-/// Inputs up to this magnitude give finite outputs even at +20 dB makeup (gain at most 1, makeup
-/// about 10), so a chunk of them needs no finiteness test per follower.
+/// Inputs up to this magnitude, times gains and a makeup whose product is at most kSafeGain, give
+/// finite outputs, so a chunk of them needs no finiteness test per follower. Every setting in the
+/// parameters' ranges stays far inside (gain at most 1, makeup at most 10).
 constexpr float kSafeInput = 1e37f;
+constexpr double kSafeGain = 30.0;
 
 /// The followers and the outputs of n processed frames, given their guarded inputs and gains.
-/// kMayBeNonFinite: the frames hold NaN, infinite or huge samples, so the followers must refuse
-/// non-finite values.
+/// kMayBeNonFinite: the frames hold NaN, infinite or huge samples, or gains so large that the
+/// outputs may overflow, so the followers must refuse non-finite values.
 template <bool kMayBeNonFinite>
 void trackFrames(Meters& m, const float* left, const float* right, const float* gain, float* outLeft,
                  float* outRight, int n, float makeup, double decay) {
@@ -105,7 +108,7 @@ void trackFrames(Meters& m, const float* left, const float* right, const float* 
     m.inputLeft = track<kMayBeNonFinite>(m.inputLeft, left[i], decay);
     m.inputRight = track<kMayBeNonFinite>(m.inputRight, right[i], decay);
     const float g = gain[i];
-    m.gainReduction = follow(m.gainReduction, 1.0f - g, decay);
+    m.gainReduction = track<kMayBeNonFinite>(m.gainReduction, 1.0f - g, decay);
 
     // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
     const float outputLeft = g * (makeup * left[i]);
@@ -143,8 +146,8 @@ void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft,
       left[i] = flushTiny(l);
       right[i] = flushTiny(r);
     }
-    engine.gains(left, right, n, gain);
-    if (safe)
+    const double gainBound = engine.gains(left, right, n, gain);
+    if (safe && gainBound * makeup <= kSafeGain)
       trackFrames<false>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
     else
       trackFrames<true>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
@@ -154,27 +157,21 @@ void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft,
 
 }  // namespace
 
-void CHalvoVST::setSampleRate(float rate) {
-  const float accepted = rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;  // NaN too
-  AudioEffectX::setSampleRate(accepted);
-  integerSampleRate = static_cast<int>(accepted < kLargestIntegerRate ? accepted : kLargestIntegerRate);
-  compressor.setSampleRate(static_cast<double>(integerSampleRate));
+CMeteredProcessor::CMeteredProcessor(float rate)
+    : compressor(integerRate(acceptedRate(rate))),
+      integerSampleRate(integerRate(acceptedRate(rate))),
+      // Kept from construction on; at other sample rates the meters fall faster or slower.
+      meterDecay(1.0 / std::pow(10.0, 1.0 / integerRate(acceptedRate(rate)))) {}
+
+float CMeteredProcessor::setSampleRate(float rate) {
+  const float accepted = acceptedRate(rate);
+  integerSampleRate.store(integerRate(accepted), relaxed);
+  compressor.setSampleRate(static_cast<double>(integerRate(accepted)));
+  return accepted;
 }
 
-void CHalvoVST::suspend() { setSampleRate(getSampleRate()); }
-
-void CHalvoVST::resume() {
-  compressor.reset();
-  setSampleRate(getSampleRate());
-}
-
-void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames, 2, 2);
-}
-
-// Two channels only; other counts are never passed and are ignored.
-void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, int numInputs, int numOutputs) {
-  if (sampleFrames <= 0 || numInputs < 2 || numOutputs < 2) return;
+void CMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
+  if (frames <= 0) return;
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];
@@ -186,7 +183,7 @@ void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, 
   if (bypassValue.load(relaxed) >= 0.5f) {
     // Exact copies; the engine is not called, so it stays frozen; the meters only fall.
     // Both inputs are read before either output is written.
-    for (int i = 0; i < sampleFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
       const float left = inLeft[i];
       const float right = inRight[i];
       outLeft[i] = left;
@@ -201,7 +198,7 @@ void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, 
   } else {
     const float makeup = makeupGain.load(relaxed);
     CompressorBlock engine(compressor);
-    processFrames(engine, m, inLeft, inRight, outLeft, outRight, sampleFrames, makeup, decay);
+    processFrames(engine, m, inLeft, inRight, outLeft, outRight, frames, makeup, decay);
   }
 
   inputPeakLeft.store(m.inputLeft, relaxed);
@@ -211,20 +208,22 @@ void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, 
   gainReductionPeak.store(m.gainReduction, relaxed);
 }
 
-float CHalvoVST::meterReadout(int index) {
-  const float inputPeak = inputPeakLeft.load(relaxed);
-  if (index == kLeftTubeReadout || index == kRightTubeReadout) return power(inputPeak, kTubeExponent);
-  if (index != kNeedleMeterReadout) return 0.0f;
+MeterLevels CMeteredProcessor::meters() const {
+  return {inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
+          outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
+}
 
+float CMeteredProcessor::tubeReadout() const { return power(inputPeakLeft.load(relaxed), kTubeExponent); }
+
+float CMeteredProcessor::needleReadout(float meterMode, float bypassPosition) const {
   // Meter Mode's three positions are exactly 0 (IN), 0.5 (OUT) and 1 (GR).
-  const float mode = getNormalized(kMeterMode);
-  if (mode == 0.0f) return kNeedleFullScale * power(inputPeak, kNeedleExponent);
-  if (mode == 0.5f) return kNeedleFullScale * power(outputPeakLeft.load(relaxed), kNeedleExponent);
-  if (mode == 1.0f) {
+  if (meterMode == 0.0f) return kNeedleFullScale * power(inputPeakLeft.load(relaxed), kNeedleExponent);
+  if (meterMode == 0.5f) return kNeedleFullScale * power(outputPeakLeft.load(relaxed), kNeedleExponent);
+  if (meterMode == 1.0f) {
     const float p = power(std::fabs(gainReductionPeak.load(relaxed)), kNeedleExponent);
     // Processing: the needle rests at full scale and falls as the reduction grows. Bypassed: it
     // shows the decaying reduction follower itself.
-    return getNormalized(kBypass) == 0.0f ? kNeedleFullScale - kNeedleFullScale * p : kNeedleFullScale * p;
+    return bypassPosition == 0.0f ? kNeedleFullScale - kNeedleFullScale * p : kNeedleFullScale * p;
   }
   return 0.0f;
 }

@@ -1,22 +1,26 @@
+// The program store: the factory program, selecting and stepping through presets, names.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "plugin/CHalvoVST.h"
-#include "support/RecordingHost.h"
+#include "StoreFixture.h"
+#include "parameters/EffectIdentity.h"
 
 namespace {
 
 class ProgramStore : public ::testing::Test {
 protected:
+  void SetUp() override {
+    for (int i = 0; i < kNumParameters; ++i) effect.setDefaultValue(i, 0.5f);
+  }
   // Fills records 2.. with presets named "P2", "P3", ... whose Threshold is index / 10.
   void loadPresets(int presets) {
     for (int i = 2; i < 2 + presets; ++i) {
       PresetRecord& record = effect.presetRecords[i];
       record.tag = 0;
       std::snprintf(record.name, sizeof record.name, "P%d", i);
-      std::memcpy(record.values, effect.factoryValues, sizeof record.values);
+      std::memcpy(record.values, effect.getFactoryValues(), sizeof record.values);
       record.values[kThreshold] = i / 10.0f;
     }
     effect.presetCount = presets ? 2 + presets : 0;
@@ -27,14 +31,16 @@ protected:
     return text;
   }
 
-  RecordingHost host;
-  CHalvoVST effect{&RecordingHost::callback};
+  FakeEffect host;
+  ProbeStore effect{host};
 };
 
 TEST_F(ProgramStore, AfterConstruction) {
+  EXPECT_EQ(programName(), "");  // the effect applies the factory program right after
+  effect.loadFactoryProgram();
   EXPECT_EQ(programName(), "Factory Setting");
   EXPECT_EQ(effect.getCurrentPreset(), 1);
-  EXPECT_EQ(effect.presetCount, 0);
+  EXPECT_EQ(effect.getPresetCount(), 0);
   char name[256];
   effect.getPresetName(name);
   EXPECT_STREQ(name, "Untitled");
@@ -47,14 +53,14 @@ TEST_F(ProgramStore, AfterConstruction) {
 
 TEST_F(ProgramStore, SelectAppliesValuesNameAndTagAndReportsEachParameter) {
   loadPresets(3);
-  host.calls.clear();
   effect.selectPreset(3);
   EXPECT_EQ(effect.getCurrentPreset(), 3);
   EXPECT_EQ(programName(), "P3");
-  EXPECT_FLOAT_EQ(effect.getParameter(kThreshold), 0.3f);
-  EXPECT_EQ(effect.presetRecords[3].tag, kUniqueID);
-  EXPECT_EQ(host.count(audioMasterAutomate), 9);
-  EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
+  EXPECT_FLOAT_EQ(host.values[kThreshold], 0.3f);
+  EXPECT_EQ(effect.presetRecords[3].tag, identity::kUniqueID);
+  EXPECT_EQ(host.applied, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));  // in index order
+  EXPECT_EQ(host.displayUpdates, 1);
+  EXPECT_EQ(host.programsApplied, 1);
 }
 
 TEST_F(ProgramStore, SelectRefusesRecordsOutsideThePresets) {
@@ -76,9 +82,9 @@ TEST_F(ProgramStore, SteppingWraps) {
   EXPECT_EQ(effect.getCurrentPreset(), 1);
   effect.previousPreset();
   EXPECT_EQ(effect.getCurrentPreset(), 4);
-  host.calls.clear();
+  host.displayUpdates = 0;
   effect.previousPreset();
-  EXPECT_EQ(host.count(audioMasterUpdateDisplay), 2);  // the apply's and the step's own
+  EXPECT_EQ(host.displayUpdates, 2);  // the apply's and the step's own
 }
 
 TEST_F(ProgramStore, OnePresetIsReachedFromBothArrows) {
@@ -108,8 +114,7 @@ TEST_F(ProgramStore, IndexBeyondAShrunkenList) {
 }
 
 TEST_F(ProgramStore, HostRenamesTheProgramNotTheRecord) {
-  char name[] = "Live Vocal";
-  effect.setProgramName(name);
+  effect.setProgramName("Live Vocal");
   EXPECT_EQ(programName(), "Live Vocal");
   char record[256];
   effect.getPresetName(record);
@@ -137,12 +142,12 @@ TEST_F(ProgramStore, IndexedNames) {
 TEST_F(ProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
   loadPresets(2);
   effect.selectPreset(2);
-  host.calls.clear();
+  host.applied.clear();
   effect.loadFactoryProgram();
   EXPECT_EQ(effect.getCurrentPreset(), 1);
   EXPECT_EQ(programName(), "Factory Setting");
-  EXPECT_EQ(effect.getParameter(kThreshold), 0.0f);
-  EXPECT_EQ(host.count(audioMasterAutomate), 9);
+  EXPECT_EQ(host.values[kThreshold], 0.5f);
+  EXPECT_EQ(host.applied.size(), 9u);
   char record[256];
   effect.getPresetName(record);
   EXPECT_STREQ(record, "Untitled");

@@ -1,0 +1,26 @@
+// What the editor sees of its effect: parameters with automation, their values and the meter
+// read-outs, edit gestures, the program store and the host's display. One narrow interface, so
+// that any plug-in format's effect or UI can drive the same editor.
+//
+// Threads: every call comes from the editor's window thread (the host's user-interface thread).
+#pragma once
+
+class ProgramStore;
+
+class CEditorEffect {
+public:
+  virtual ~CEditorEffect() = default;
+
+  /// Sets parameter index (0 to 8) to the normalised value and reports it to the host as the
+  /// user's change. The effect then shows it back through the editor's setParameter.
+  virtual void automateParameter(int index, float value) = 0;
+  /// The normalised value of parameter index (0 to 8), or a meter read-out (15 to 17).
+  virtual float parameterValue(int index) = 0;
+  /// A user's edit gesture on parameter index begins or ends (the host groups its automation).
+  virtual void beginParameterEdit(int index) = 0;
+  virtual void endParameterEdit(int index) = 0;
+  /// The presets, their names and the program name.
+  virtual ProgramStore& programStore() = 0;
+  /// The host is to redraw what it shows of the effect (after a save).
+  virtual void displayChanged() = 0;
+};

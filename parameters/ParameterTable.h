@@ -1,0 +1,74 @@
+// The parameter table: nine records with their definitions and current real values, the mapping
+// between normalised positions and real values, and the host's parameter operations on top of
+// it. Setting a parameter reconfigures the audio path from the rows' targets, so the table is the
+// one source of what reaches the engine, the bypass and the makeup gain.
+//
+// Threads: the definitions are made once, at construction, before any other call. After that
+// only the records' values change (relaxed atomics): set may run on any host thread, and every
+// reader sees whole values. The texts and the mapping operations may run on any thread.
+#pragma once
+
+#include "dsp/CMeteredProcessor.h"
+#include "parameters/ParameterDefinitions.h"
+#include "parameters/ParameterRecord.h"
+
+class ParameterTable {
+public:
+  /// Nine cleared records: every number 0, names and labels empty.
+  ParameterTable();
+  ParameterTable(const ParameterTable&) = delete;
+  ParameterTable& operator=(const ParameterTable&) = delete;
+
+  /// Fills record index (0 to 8; others are ignored): name, unit and label, range, curve and
+  /// exponent, and the default as its value.
+  void defineParameter(int index, const char* name, int unit, float minValue, float maxValue, float defaultValue,
+                       int curve, float exponent);
+  /// The definition's minimum, maximum and unit code; 0 for an index outside 0 to 8.
+  float getParameterMin(int index) const;
+  float getParameterMax(int index) const;
+  int getParameterUnit(int index) const;
+
+  // The mapping operations take an index from 0 to 8; their callers check it.
+  bool isParameterLogarithmic(int index) const;
+  /// Stores the real value of position x (nothing for a curve outside 1 to 8).
+  void setNormalized(int index, float x);
+  /// The position of the stored value.
+  float getNormalized(int index) const;
+  /// The forward curve applied to the stored value as though it were a position. Nothing in
+  /// this effect calls it; the table offers the whole set of conversions in both directions.
+  float mapStoredValue(int index) const;
+  float toNormalized(int index, float v) const;
+  float toReal(int index, float x) const;
+
+  /// The host's setParameter: stores position x of parameter index and reconfigures the whole
+  /// audio path from the table (bypass, every engine control, makeup). Returns false, having
+  /// changed nothing, for an index outside 0 to 8 and for a position that no setting can take:
+  /// NaN, or one whose engine control or makeup gain would not be finite. Other positions
+  /// outside 0..1 are taken unclamped.
+  bool set(int index, float x, CMeteredProcessor& audio);
+  /// Whether set would take position x of parameter index.
+  bool accepts(int index, float x) const;
+  /// The host's getParameter: the position of parameters 0 to 8, the meter read-outs for 15 to
+  /// 17, 0 for anything else.
+  float get(int index, const CMeteredProcessor& audio) const;
+  /// Sets the audio path from the stored values: bypass, the engine's five controls, makeup.
+  void configure(CMeteredProcessor& audio) const;
+
+  /// The host's texts, written whole (at most 12 characters and a NUL for values in range);
+  /// an index outside 0 to 8 leaves text untouched.
+  void getParameterDisplay(int index, char* text) const;
+  void getParameterLabel(int index, char* text) const;
+  void getParameterName(int index, char* text) const;
+
+  /// The linear makeup gain for the Makeup position m (10^(dB / 20)), as a float.
+  float makeupGainFor(float m) const;
+  /// Record index (0 to 8) as it stands.
+  const ParameterRecord& getRecord(int index) const { return records[index]; }
+
+private:
+  ParameterRecord records[kNumParameters];
+};
+
+/// The editor's status-line text for parameter index at normalised value v (the display's own
+/// value): into text (256 characters); empty for parameters without one.
+void formatParameterStatus(int index, float v, char* text);
