@@ -77,6 +77,9 @@ void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) { parameters.get
 
 void CHalvoVST::getParameterName(VstInt32 index, char* text) { parameters.getParameterName(index, text); }
 
+// The effect's own answers to the host's questions; the rest are the bases' defaults: one
+// program, every parameter automatable, no chunks, the host's bypass refused (the Bypass
+// parameter stands for it), the VU query not connected to the meters.
 VstInt32 CHalvoVST::getGetTailSize() { return 1; }  // no tail
 
 bool CHalvoVST::getEffectName(char* name) {
@@ -103,6 +106,12 @@ VstInt32 CHalvoVST::canDo(char* text) {
 }
 
 VstInt32 CHalvoVST::getPlugCategory() { return kPlugCategEffect; }
+
+bool CHalvoVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
+  if (index != 0) return false;
+  programs.getProgramName(text);
+  return true;
+}
 
 // Each definition also gives its default to the programs: record 0 and the factory program.
 void CHalvoVST::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,

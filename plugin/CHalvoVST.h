@@ -34,6 +34,9 @@ public:
   VstInt32 getVendorVersion() override;
   VstInt32 canDo(char* text) override;
   VstInt32 getPlugCategory() override;
+  /// Program 0, the effect's one program: its current name, so that hosts' program lists show
+  /// the preset's name. Other programs: false.
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
 
   // The effect's own operations, in this order.
   virtual void defineParameter(int index, const char* name, int unit, float minValue, float maxValue,

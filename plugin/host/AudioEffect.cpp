@@ -102,7 +102,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       close();
       delete this;
       return 1;
-    // [any non-audio thread]: the one program stays selected.
+    // [any non-audio thread]: the host picks one of the effect's programs.
     case effSetProgram:
       if (value >= 0 && value < numPrograms) setProgram(static_cast<VstInt32>(value));
       return 0;
@@ -126,7 +126,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParamName:
       copyToHost(text, hosttext::kParameterTextBytes, [&](char* s) { getParameterName(index, s); });
       return 0;
-    // [any thread]: the host's VU query is not connected to the meters.
+    // [any thread]: the effect's VU level, 0..1.
     case effGetVu:
       return static_cast<VstIntPtr>(getVu() * 32767.0f);
     // [main thread, while suspended]: the new rate arrives in opt.
@@ -159,7 +159,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
       if (editor) editor->idle();
       return 0;
-    // [any non-audio thread]: no chunks are offered.
+    // [any non-audio thread]: the effect's state as one block of bytes, where it offers chunks.
     case effGetChunk:
       return getChunk(static_cast<void**>(ptr), index != 0);
     case effSetChunk:

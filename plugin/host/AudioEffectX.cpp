@@ -7,7 +7,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
   using hosttext::copyToHost;
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
-    // [any non-audio thread]: every parameter can be automated.
+    // [any non-audio thread]: whether the host may automate the parameter.
     case effCanBeAutomated:
       return canParameterBeAutomated(index) ? 1 : 0;
     // [any non-audio thread]: the host lists programs by index.
@@ -32,10 +32,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     // [any non-audio thread]: ptr is the capability's NUL-terminated name.
     case effCanDo:
       return text ? canDo(text) : 0;
-    // [any non-audio thread]: 1 tells the host there is no tail.
+    // [any non-audio thread]: the tail in frames; 0 means the default, 1 no tail at all.
     case effGetTailSize:
       return getGetTailSize();
-    // [main thread]: the host's bypass is refused; the effect has a Bypass parameter instead.
+    // [main thread]: the host's own bypass; true if the effect takes it.
     case effSetBypass:
       return setBypass(value != 0) ? 1 : 0;
     case effGetVstVersion:

@@ -1,11 +1,13 @@
-// Category 5: the host's threads at once. One thread sets parameters, one reads parameters,
-// meter read-outs and texts, and the audio thread processes, for a fixed time. Natively this
+// Category 5: the host's threads at once. One thread sets parameters, one renames the program,
+// one reads parameters, meter read-outs, texts and the program name, and the audio thread
+// processes, for a fixed time. Natively this
 // runs under ThreadSanitizer too, where any report is a fault.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "tests/battery/Categories.h"
@@ -18,6 +20,9 @@
 namespace {
 
 const VstInt32 kTextOpcodes[] = {effGetParamName, effGetParamLabel, effGetParamDisplay};
+/// The names the renaming thread gives the program; the second is longer than a host's
+/// program-name buffer takes.
+const char* const kProgramNames[] = {"Vocal", "A Rather Long Program Name Here"};
 
 struct ThreadCounts {
   std::atomic<long> sets{0};
@@ -26,6 +31,8 @@ struct ThreadCounts {
   std::atomic<long> blocks{0};
   std::atomic<long> badValues{0};    // getParameter non-finite, or outside 0..1 for a parameter
   std::atomic<long> badTexts{0};     // a text without its NUL within the documented bound
+  std::atomic<long> renames{0};
+  std::atomic<long> tornNames{0};    // a program name that is none of the names set, whole
   std::atomic<long> badOutput{0};    // non-finite or unwritten output samples
 };
 
@@ -37,7 +44,26 @@ void automate(PluginInstance& plugin, int numParams, const std::atomic<bool>& st
   }
 }
 
-void read(PluginInstance& plugin, int numParams, const std::atomic<bool>& stop, ThreadCounts& counts) {
+void renameProgram(PluginInstance& plugin, const std::atomic<bool>& stop, ThreadCounts& counts) {
+  char name[64];
+  for (long i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+    std::strcpy(name, kProgramNames[i % 2]);
+    plugin.dispatch(effSetProgramName, 0, 0, name);
+    ++counts.renames;
+  }
+}
+
+/// Whether name is the effect's first name or one the renaming thread gave, as far as the
+/// host's buffer holds it.
+bool isProgramName(const char* name, const char* first) {
+  if (std::strcmp(name, first) == 0) return true;
+  for (const char* candidate : kProgramNames)
+    if (std::strncmp(name, candidate, kProgramNameBytes - 1) == 0) return true;
+  return false;
+}
+
+void read(PluginInstance& plugin, int numParams, const std::atomic<bool>& stop, ThreadCounts& counts,
+          const std::string& firstName) {
   Random random(2);
   char text[kParameterTextBytes + 16];
   char name[kProgramNameBytes + 16];
@@ -55,7 +81,10 @@ void read(PluginInstance& plugin, int numParams, const std::atomic<bool>& stop, 
     }
     std::memset(name, 0x7f, sizeof name);
     plugin.dispatch(effGetProgramName, 0, 0, name);
-    if (std::memchr(name, 0, kProgramNameBytes) == nullptr) ++counts.badTexts;
+    if (std::memchr(name, 0, kProgramNameBytes) == nullptr)
+      ++counts.badTexts;
+    else if (!isProgramName(name, firstName.c_str()))
+      ++counts.tornNames;
     counts.texts += 4;
   }
 }
@@ -91,26 +120,32 @@ CategoryResult runThreads(BatteryContext& context) {
 
   ThreadCounts counts;
   std::atomic<bool> stop{false};
+  char firstName[kProgramNameBytes + 16] = {};
+  plugin.dispatch(effGetProgramName, 0, 0, firstName);
   std::thread audio(process, std::ref(plugin), std::cref(stop), std::ref(counts));
   std::thread automation(automate, std::ref(plugin), numParams, std::cref(stop), std::ref(counts));
-  std::thread reader(read, std::ref(plugin), numParams, std::cref(stop), std::ref(counts));
+  std::thread reader(read, std::ref(plugin), numParams, std::cref(stop), std::ref(counts), std::string(firstName));
+  std::thread renamer(renameProgram, std::ref(plugin), std::cref(stop), std::ref(counts));
   std::this_thread::sleep_for(std::chrono::milliseconds(context.level.threadMilliseconds));
   stop = true;
   audio.join();
   automation.join();
   reader.join();
+  renamer.join();
   plugin.suspend();
   plugin.close();
 
   if (counts.badValues) result.fail(format("%ld getParameter answers non-finite or outside 0..1", counts.badValues.load()));
   if (counts.badTexts) result.fail(format("%ld texts without a NUL in bounds", counts.badTexts.load()));
+  if (counts.tornNames) result.fail(format("%ld program names read half old, half new", counts.tornNames.load()));
   if (counts.badOutput) result.fail(format("%ld non-finite or unwritten output samples", counts.badOutput.load()));
   const long reports = sanitizer::threadSanitizerReports() - reportsBefore;
   if (reports) result.fail(format("%ld ThreadSanitizer reports", reports));
 
-  result.ran(format("%d ms: %ld setParameter, %ld getParameter, %ld text calls, %ld 256-frame blocks",
+  result.ran(format("%d ms: %ld setParameter, %ld getParameter, %ld text calls, %ld program renames, %ld "
+                    "256-frame blocks",
                     context.level.threadMilliseconds, counts.sets.load(), counts.gets.load(), counts.texts.load(),
-                    counts.blocks.load()));
+                    counts.renames.load(), counts.blocks.load()));
   result.note(sanitizer::threadSanitizerActive() ? format("ThreadSanitizer: %ld reports", reports)
                                                  : std::string("ThreadSanitizer not in this build"));
   return result;

@@ -99,10 +99,15 @@ protected:
   }
   /// Writes a preset file called fileName holding a record named name with values i / 10 + shift.
   void writePreset(const std::string& fileName, const char* name, float shift = 0.0f) {
+    float values[kNumParameters];
+    for (int i = 0; i < kNumParameters; ++i) values[i] = i / 10.0f + shift;
+    writePresetValues(fileName, name, values);
+  }
+  void writePresetValues(const std::string& fileName, const char* name, const float* values) {
     PresetRecord record;
     std::memset(&record, 0, sizeof record);
     std::strncpy(record.name, name, sizeof record.name - 1);
-    for (int i = 0; i < kNumParameters; ++i) record.values[i] = i / 10.0f + shift;
+    std::memcpy(record.values, values, sizeof record.values);
     unsigned char bytes[kPresetFileSize];
     encodePresetFile(record, bytes);
     std::ofstream(fs::path(folder) / fileName, std::ios::binary)

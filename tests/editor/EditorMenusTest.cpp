@@ -1,6 +1,8 @@
 // The three menus and the preset arrows: the preset list read from the preset folder, recalling a
 // preset, every save flow with a scripted Save-As answer, and the About box and web pages.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "EditorFixture.h"
 
@@ -239,6 +241,38 @@ TEST_F(EditorMenus, MakerMenuShowsTheAboutBoxAndOpensTheFourPages) {
   }
   editor->openWebPage(nullptr);
   EXPECT_TRUE(dialogs.urls.empty());
+}
+
+TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreakingTheSound) {
+  // The file loads as it stands; applying it takes every value but the one no setting can take.
+  const float broken[kNumParameters] = {0, 0, 0.5f, std::numeric_limits<float>::infinity(), 0.3f, 0.3f, 0.5f, 1, 1};
+  writePresetValues("Broken.prg", "Broken", broken);
+  openWithPresets({"Good"});
+  const int brokenRecord = entryNamed("Broken"), goodRecord = entryNamed("Good");
+  ASSERT_GE(brokenRecord, 2);
+  EXPECT_TRUE(std::isinf(effect->programStore().getRecord(brokenRecord).values[kRatio]));
+
+  std::vector<float> left(4096), right(4096), outLeft(4096), outRight(4096);
+  for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = 0.8f * std::sin(0.05f * static_cast<float>(i));
+  auto allFinite = [&] {
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outLeft.data(), outRight.data()};
+    bool finite = true;
+    for (int block = 0; block < 8; ++block) {
+      effect->processReplacing(ins, outs, 4096);
+      for (size_t i = 0; i < outLeft.size(); ++i) finite = finite && std::isfinite(outLeft[i]) && std::isfinite(outRight[i]);
+    }
+    return finite;
+  };
+  const float ratioBefore = effect->getParameter(kRatio);
+  effect->programStore().selectPreset(brokenRecord);  // as the arrows do
+  EXPECT_EQ(programName(), "Broken");
+  EXPECT_EQ(effect->getParameter(kRatio), ratioBefore);
+  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), 0.5f);
+  EXPECT_TRUE(allFinite());
+  effect->programStore().selectPreset(goodRecord);
+  EXPECT_TRUE(allFinite());
+  EXPECT_FLOAT_EQ(effect->getParameter(kRatio), effect->programStore().getRecord(goodRecord).values[kRatio]);
 }
 
 }  // namespace

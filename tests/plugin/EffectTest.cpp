@@ -65,6 +65,18 @@ TEST(Effect, IdentityAnswersOfTheDispatcher) {
   EXPECT_EQ(dispatch(effect, effGetChunk), 0);
 }
 
+TEST(Effect, TheOneProgramIsListedUnderTheCurrentProgramName) {
+  CHalvoVST effect(nullptr);
+  char name[64] = "untouched";
+  EXPECT_EQ(dispatch(effect, effGetProgramNameIndexed, 0, 0, name), 1);
+  EXPECT_STREQ(name, "Factory Setting");
+  char renamed[] = "Drum Bus";
+  dispatch(effect, effSetProgramName, 0, 0, renamed);
+  EXPECT_EQ(dispatch(effect, effGetProgramNameIndexed, 0, 0, name), 1);
+  EXPECT_STREQ(name, "Drum Bus");
+  EXPECT_EQ(dispatch(effect, effGetProgramNameIndexed, 1, 0, name), 0);
+}
+
 TEST(Effect, CanDoComparesWholeTextsExactly) {
   CHalvoVST effect(nullptr);
   const struct {
