@@ -32,10 +32,13 @@ done
 build() {
   local name=$1
   shift
+  local log=$root/build/packaging/build-$name.log
+  mkdir -p "$root/build/packaging"
   if [ ! -f "$root/build/$name/build.ninja" ]; then
-    veltran_configure "$root" "$name" >/dev/null || fail "configuring build/$name failed"
+    veltran_configure "$root" "$name" >"$log" 2>&1 || { tail -n 30 "$log"; fail "configuring build/$name failed"; }
   fi
-  cmake --build "$root/build/$name" -j "$jobs" --target "$@" >/dev/null || fail "building build/$name failed"
+  cmake --build "$root/build/$name" -j "$jobs" --target "$@" >>"$log" 2>&1 ||
+    { tail -n 30 "$log"; fail "building build/$name failed (build/packaging/build-$name.log)"; }
 }
 build linux veltran vsthost
 build win32 veltran
