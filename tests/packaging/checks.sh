@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the packaging tests. Each check is one command that must succeed; a failing one is
 # named, with the end of its output. checks_report prints "NAME: N passed, N failed" and returns
 # non-zero when any check failed.

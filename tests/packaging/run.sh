@@ -18,15 +18,17 @@ failed=0
 for part in archives install installer; do
   bash "$here/${part}_test.sh" </dev/null 2>&1 | tee "$tmp/$part.log"
   status=${PIPESTATUS[0]}
-  counts=$(tail -n 1 "$tmp/$part.log" | grep -Eo '[0-9]+ passed, [0-9]+ failed$')
+  counts=$(tail -n 1 "$tmp/$part.log" | sed -nE 's/^.*: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p')
   if [ -z "$counts" ]; then
     echo "packaging: ${part}_test.sh stopped before its checks were done"
     failed=$((failed + 1))
     continue
   fi
-  passed=$((passed + ${counts%% passed*}))
-  failed=$((failed + $(echo "$counts" | sed 's/.*, \([0-9]*\) failed/\1/')))
-  [ "$status" -eq 0 ] || [ "${counts##*, }" != "0 failed" ] || failed=$((failed + 1))
+  read -r p f <<<"$counts"
+  passed=$((passed + p))
+  failed=$((failed + f))
+  # A script that failed with no failed check still counts as one failure.
+  [ "$status" -eq 0 ] || [ "$f" -ne 0 ] || failed=$((failed + 1))
 done
 echo "packaging: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
