@@ -5,11 +5,11 @@
 ;   makensis -DVERSION=3.4 -DVERSION_QUAD=3.4.0.0 -DDLL32=... -DDLL64=... -DREADME=...
 ;            -DFONTS_LICENCE=... -DOUTFILE=... installer/Veltran.nsi
 ;
-; "/S" installs (and, for the uninstaller, uninstalls) silently with the defaults. Exit codes: 0
-; done; 1 cancelled; 2 aborted (a file could not be written); 3 the plug-ins are installed but a
-; preset folder could not be created or its rights not granted; 740 not run as administrator.
-; What the setup program did, each rights grant with its exit status included, goes to
-; install.log beside the uninstaller.
+; "/S" installs (and, for the uninstaller, uninstalls) silently with the defaults. Exit codes:
+; 0 done; 1 cancelled; 2 aborted (a file could not be written, or one folder was named for both
+; DLLs); 3 the plug-ins are installed but a preset folder could not be created or its rights not
+; granted; 740 not run as administrator. What the setup program did, each rights grant with its
+; exit status included, goes to install.log beside the uninstaller.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -69,6 +69,7 @@ Var Failures   ; preset folders that could not be prepared
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will put the 32-bit Veltran.dll into this folder. It is the folder your 32-bit host scans for VST plug-ins; choose another if your host uses another."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "32-bit VST plug-in folder"
 !define MUI_DIRECTORYPAGE_VARIABLE $Dir32
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckFoldersDiffer
 !insertmacro MUI_PAGE_DIRECTORY
 
 !insertmacro MUI_PAGE_INSTFILES
@@ -136,6 +137,17 @@ Function .onInit
   Push "$PROGRAMFILES32\VSTPlugins"
   Call PluginFolder
   Pop $Dir32
+FunctionEnd
+
+; Both DLLs are named Veltran.dll: in one folder the 32-bit one would replace the 64-bit one.
+!define SAME_FOLDER_TEXT "The 32-bit and the 64-bit Veltran.dll need two different folders."
+
+Function CheckFoldersDiffer
+  ${If} ${RunningX64}
+  ${AndIf} $Dir32 == $Dir64
+    MessageBox MB_ICONEXCLAMATION "${SAME_FOLDER_TEXT}"
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function SkipOn32BitWindows
@@ -216,6 +228,12 @@ FunctionEnd
 
 Section "Veltran"
   SectionIn RO
+  ; Silent installs take their folders from the registry, which may name one folder for both.
+  ${If} ${RunningX64}
+  ${AndIf} $Dir32 == $Dir64
+    MessageBox MB_ICONSTOP "${SAME_FOLDER_TEXT} Both are $Dir32." /SD IDOK
+    Abort
+  ${EndIf}
   StrCpy $Failures 0
   SetOutPath "$INSTDIR"
   FileOpen $Log "$INSTDIR\install.log" w

@@ -7,8 +7,9 @@
 # folders, as each DLL's process finds them from ProgramFilesDir of its own registry view; the
 # installed DLLs pass the battery's quick level from there; a second install follows
 # VSTPluginsPath of each registry view and removes the first copies; a silent uninstall removes
-# the DLLs and the uninstall entry and keeps the presets. 32-bit: a preset folder that cannot be
-# created fails the install visibly (exit 3) yet installs the DLL; the normal install and
+# the DLLs and the uninstall entry and keeps the presets; one folder named for both DLLs stops
+# the install. 32-bit: a DLL that cannot be written fails the install (exit 2); a preset folder
+# that cannot be created fails it visibly (exit 3) yet installs the DLL; the normal install and
 # uninstall. Wine does not enforce ACLs, so the rights grant is checked in the setup log: the
 # icacls command and its exit status.
 #
@@ -104,9 +105,19 @@ check "64-bit: the uninstall entry is removed" eval '! w64 reg query "$key" /reg
 check "64-bit: both preset folders and the .prg files in them are kept" \
   eval 'cmp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg" && cmp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"'
 
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:64 /f >/dev/null
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:32 /f >/dev/null
+check "64-bit: one folder named for both DLLs stops the install (exit 2) before it writes anything" \
+  eval 'w64 "$setup" /S; [ $? = 2 ] && [ ! -e "$c64/VST/both" ] && ! w64 reg query "$key" /reg:64'
+
 # --- 32-bit Windows ------------------------------------------------------------------------------
 
 log32="$c32/Program Files/Halvo/Veltran/install.log"
+# A folder where the DLL should go: the DLL cannot be written.
+mkdir -p "$c32/Program Files/VSTPlugins/Veltran.dll"
+check "32-bit: an install that cannot write the DLL exits with 2 and registers no uninstaller" \
+  eval 'w32 "$setup" /S; [ $? = 2 ] && ! w32 reg query "$key"'
+rmdir "$c32/Program Files/VSTPlugins/Veltran.dll"
 # A file where the preset folder should be: the folder cannot be created.
 mkdir -p "$c32/Program Files/Halvo/Plug-In Settings"
 touch "$c32/Program Files/$presets"
