@@ -7,8 +7,9 @@
 #   build/win32       32-bit Windows DLL and tests, run under wine
 #   build/win64       64-bit Windows DLL and tests, run under wine
 #
-# then compares the renders of the same signal on all targets (crosstarget_compare), prints one
-# summary line per build and exits non-zero if anything failed. As root it first installs what is
+# then compares the renders of the same signal on all targets (crosstarget_compare), builds and
+# tests the release packages (tests/packaging/run.sh), prints one summary line per build and
+# exits non-zero if anything failed. As root it first installs what is
 # missing (scripts/bootstrap.sh). Logs go to build/logs/. Builds and tests use $(nproc) jobs, or
 # VELTRAN_JOBS.
 #
@@ -116,8 +117,22 @@ else
   failed=1
 fi
 
+# --- packages: scripts/package.sh writes the zip, the tarball and the setup program into dist/
+# from the builds above; tests/packaging checks their contents, that the packed libraries load,
+# scripts/install.sh, and the setup program under wine in fresh prefixes of its own.
+step "packages ($(elapsed))"
+bash "$root/tests/packaging/run.sh" </dev/null 2>&1 | tee "$logs/packaging.log"
+if [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  result[packages]="ok, $(tail -n 1 "$logs/packaging.log" | sed 's/^packaging: //')"
+else
+  result[packages]="FAILED (build/logs/packaging.log)"
+  failed=1
+fi
+# --- end of packages
+
 step "summary ($(elapsed) on $jobs cores)"
 for b in "${builds[@]}" crosstarget; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
+printf '%-12s %s\n' packages "${result[packages]}"
 if [ "$failed" -ne 0 ]; then
   echo "test: FAILED"
   exit 1

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Installs the Linux build of Veltran where hosts look for VST 2.4 plug-ins, or removes it again.
+#
+#   install.sh               for the current user: ~/.vst/Veltran.so, ~/.local/bin/vsthost
+#   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so, /usr/local/bin/vsthost
+#   install.sh --uninstall [--system]   removes what the matching install put there
+#   install.sh --from DIR    takes the files from DIR
+#
+# The files come from --from, else from this script's own folder when they lie beside it (the
+# unpacked Linux archive), else from build/linux/bin of the source tree. DESTDIR, when set, is put
+# in front of every destination, manifest included (for staging and tests).
+#
+# A manifest records each file installed (with its SHA-256) and each folder created, so that
+# --uninstall removes exactly those: a file changed since (replaced by another build, say) stays,
+# folders go only when empty, and the presets under ~/.local/share/Halvo/Plug-In Settings/ are
+# never touched.
+set -euo pipefail
+
+usage() {
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+scope=user
+action=install
+from=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --system) scope=system ;;
+    --uninstall) action=uninstall ;;
+    --from)
+      [ $# -ge 2 ] || usage
+      from=$2
+      shift
+      ;;
+    -h | --help) usage ;;
+    *)
+      echo "install: unknown argument $1" >&2
+      usage
+      ;;
+  esac
+  shift
+done
+
+destdir=${DESTDIR:-}
+if [ "$scope" = user ]; then
+  : "${HOME:?install: HOME is not set}"
+  data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+  plugin_dir=$HOME/.vst
+  bin_dir=$HOME/.local/bin
+  manifest=$destdir$data_home/Halvo/Veltran/install-manifest.txt
+else
+  plugin_dir=/usr/lib/vst
+  bin_dir=/usr/local/bin
+  manifest=$destdir/usr/local/share/Halvo/Veltran/install-manifest.txt
+fi
+
+# What goes where: the file's name in the build folder or the archive, its folder, its mode.
+items=(
+  "Veltran.so|$plugin_dir|644"
+  "vsthost|$bin_dir|755"
+)
+
+# --- uninstall -----------------------------------------------------------------------------------
+
+uninstall() {
+  if [ ! -f "$manifest" ]; then
+    echo "install: nothing to remove ($manifest does not exist)"
+    return 0
+  fi
+  local kind hash path kept=0
+  local -a folders=()
+  while IFS=$'\t' read -r kind hash path; do
+    case $kind in
+      file)
+        if [ ! -e "$path" ]; then
+          echo "already gone: $path"
+        elif [ "$(sha256sum <"$path" | cut -d' ' -f1)" = "$hash" ]; then
+          rm -f -- "$path"
+          echo "removed $path"
+        else
+          echo "install: kept $path: it changed since it was installed" >&2
+          kept=1
+        fi
+        ;;
+      folder) folders+=("$path") ;;
+    esac
+  done <"$manifest"
+  rm -f -- "$manifest"
+  # The deepest folders were created last: remove them first, and only when empty.
+  local i
+  for ((i = ${#folders[@]} - 1; i >= 0; i--)); do
+    rmdir -- "${folders[i]}" 2>/dev/null && echo "removed ${folders[i]}/"
+  done
+  return "$kept"
+}
+
+# --- install -------------------------------------------------------------------------------------
+
+find_sources() {
+  local here
+  here=$(cd "$(dirname "$0")" && pwd)
+  if [ -n "$from" ]; then
+    echo "$from"
+  elif [ -f "$here/Veltran.so" ]; then
+    echo "$here"
+  else
+    echo "$(cd "$here/.." && pwd)/build/linux/bin"
+  fi
+}
+
+# make_folders DIR: creates DIR and its missing parents, recording each one created.
+make_folders() {
+  local dir=$1
+  local -a missing=()
+  while [ ! -d "$dir" ]; do
+    missing=("$dir" "${missing[@]}")
+    dir=$(dirname "$dir")
+  done
+  local m
+  for m in "${missing[@]}"; do
+    mkdir -- "$m"
+    records+=("$(printf 'folder\t-\t%s' "$m")")
+  done
+}
+
+install_all() {
+  local sources item name folder mode
+  sources=$(find_sources)
+  for item in "${items[@]}"; do
+    IFS='|' read -r name folder mode <<<"$item"
+    if [ ! -f "$sources/$name" ]; then
+      echo "install: $sources/$name is missing; build it first (cmake --build build/linux --target veltran vsthost)" >&2
+      exit 1
+    fi
+  done
+
+  # The new manifest's lines; folders that an earlier install created stay recorded, so that
+  # uninstall still removes them.
+  records=()
+  local line
+  if [ -f "$manifest" ]; then
+    while IFS= read -r line; do
+      [[ $line == folder$'\t'* ]] && records+=("$line")
+    done <"$manifest"
+  fi
+  make_folders "$(dirname "$manifest")"
+
+  local target temporary
+  for item in "${items[@]}"; do
+    IFS='|' read -r name folder mode <<<"$item"
+    make_folders "$destdir$folder"
+    target=$destdir$folder/$name
+    # A new file renamed over the old one: a host that has the old library mapped keeps its copy,
+    # where writing into the mapped file would crash it.
+    temporary=$(mktemp "$destdir$folder/.$name.XXXXXX")
+    cp -- "$sources/$name" "$temporary"
+    chmod "$mode" "$temporary"
+    mv -f -- "$temporary" "$target"
+    records+=("$(printf 'file\t%s\t%s' "$(sha256sum <"$target" | cut -d' ' -f1)" "$target")")
+    echo "installed $target"
+  done
+
+  # Files an earlier install put where this one puts nothing are removed, if unchanged.
+  if [ -f "$manifest" ]; then
+    local kind hash path
+    while IFS=$'\t' read -r kind hash path; do
+      [ "$kind" = file ] || continue
+      printf '%s\n' "${records[@]}" | grep -qxF -- "$(printf 'file\t%s\t%s' "$hash" "$path")" && continue
+      if [ -f "$path" ] && [ "$(sha256sum <"$path" | cut -d' ' -f1)" = "$hash" ]; then
+        rm -f -- "$path"
+        echo "removed the earlier $path"
+      fi
+    done <"$manifest"
+  fi
+  temporary=$(mktemp "$manifest.XXXXXX")
+  printf '%s\n' "${records[@]}" >"$temporary"
+  mv -f -- "$temporary" "$manifest"
+
+  case ":$PATH:" in
+    *":$bin_dir:"*) ;;
+    *) echo "note: $bin_dir is not on your PATH; run vsthost as $bin_dir/vsthost" ;;
+  esac
+}
+
+if [ "$action" = uninstall ]; then
+  uninstall
+else
+  install_all
+fi

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The setup program of scripts/package.sh under wine, in two fresh prefixes of its own (never the
+# shared .wine-ci of the other tests): a 64-bit one, where it installs both DLLs, and a 32-bit one
+# (WINEARCH=win32), where it installs the 32-bit DLL alone.
+#
+# 64-bit: the silent install puts each DLL into its VSTPlugins folder and creates both preset
+# folders, as each DLL's process finds them from ProgramFilesDir of its own registry view; the
+# installed DLLs pass the battery's quick level from there; a second install follows
+# VSTPluginsPath of each registry view and removes the first copies; a silent uninstall removes
+# the DLLs and the uninstall entry and keeps the presets; one folder named for both DLLs stops
+# the install. 32-bit: a DLL that cannot be written fails the install (exit 2); a preset folder
+# that cannot be created fails it visibly (exit 3) yet installs the DLL; the normal install and
+# uninstall. Wine does not enforce ACLs, so the rights grant is checked in the setup log: the
+# icacls command and its exit status.
+#
+# The battery's editor category needs an X display: DISPLAY, or one started here.
+set -uo pipefail
+source "$(dirname "$0")/checks.sh"
+root=$VELTRAN_ROOT
+source "$root/scripts/wine-env.sh"
+setup=$dist/Veltran-$version-setup.exe
+p64=$root/build/packaging/wine64
+p32=$root/build/packaging/wine32
+c64=$p64/drive_c
+c32=$p32/drive_c
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Halvo Veltran'
+presets='Halvo/Plug-In Settings/Veltran'
+tmp=$(mktemp -d)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH
+
+cleanup() {
+  WINEPREFIX=$p64 wineserver -k >/dev/null 2>&1
+  WINEPREFIX=$p32 wineserver -k >/dev/null 2>&1
+  (unset WINEPREFIX && wine_env_stop)
+  # The prefixes (about 900 MB) stay for a look only when something failed.
+  [ "$checks_failed" -ne 0 ] || rm -rf "$p64" "$p32"
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] && ! wine_env_display; then
+  echo "installer: no X display for the battery" >&2
+  exit 1
+fi
+
+# Both prefixes are made with the other tests' setup steps, side by side.
+(export WINEPREFIX=$p64 && wine_env_prefix) >"$tmp/prefix64.log" 2>&1 &
+pid64=$!
+(export WINEPREFIX=$p32 WINEARCH=win32 && wine_env_prefix) >"$tmp/prefix32.log" 2>&1 &
+pid32=$!
+wait "$pid64" || { cat "$tmp/prefix64.log"; echo "installer: the 64-bit prefix could not be set up" >&2; exit 1; }
+wait "$pid32" || { cat "$tmp/prefix32.log"; echo "installer: the 32-bit prefix could not be set up" >&2; exit 1; }
+
+w64() { WINEPREFIX=$p64 timeout 300 wine "$@" 2>>"$tmp/wine.log"; }
+w32() { WINEPREFIX=$p32 timeout 300 wine "$@" 2>>"$tmp/wine.log"; }
+# battery WINE EXE DLL: the quick level, all categories passed or skipped.
+battery() {
+  "$1" "$2" --level quick "$3" >"$tmp/battery.log" || { cat "$tmp/battery.log"; return 1; }
+  grep -q "battery: [0-9]* passed, 0 failed" "$tmp/battery.log"
+}
+# The DLLs as the zip holds them, to compare the installed ones with.
+unzip -q "$dist/Veltran-$version-windows.zip" -d "$tmp/zip"
+dll32=$tmp/zip/Veltran-$version-windows/win32/Veltran.dll
+dll64=$tmp/zip/Veltran-$version-windows/win64/Veltran.dll
+
+# --- 64-bit Windows ------------------------------------------------------------------------------
+
+log64="$c64/Program Files/Halvo/Veltran/install.log"
+check "64-bit: the silent install succeeds" w64 "$setup" /S
+check "64-bit: the 64-bit DLL is in C:\\Program Files\\VSTPlugins" cmp "$dll64" "$c64/Program Files/VSTPlugins/Veltran.dll"
+check "64-bit: the 32-bit DLL is in C:\\Program Files (x86)\\VSTPlugins" cmp "$dll32" "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"
+check "64-bit: both preset folders exist" test -d "$c64/Program Files/$presets" -a -d "$c64/Program Files (x86)/$presets"
+check "64-bit: the log shows the grant to Users on each preset folder, icacls exit 0" \
+  eval 'contains "$log64" "icacls \"C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0" &&
+    contains "$log64" "icacls \"C:\\Program Files (x86)\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0" &&
+    [ "$(grep -c "^icacls" "$log64")" = 2 ]'
+w64 reg query "$key" /reg:64 >"$tmp/entry" 2>&1
+check "64-bit: Add/Remove Programs lists Veltran $version by Halvo, with its size and uninstaller" \
+  eval 'tr -d "\r" <"$tmp/entry" >"$tmp/entry.txt" &&
+    grep -qE "DisplayName +REG_SZ +Veltran$" "$tmp/entry.txt" && grep -qE "Publisher +REG_SZ +Halvo$" "$tmp/entry.txt" &&
+    grep -qE "DisplayVersion +REG_SZ +$version$" "$tmp/entry.txt" && grep -qE "EstimatedSize +REG_DWORD +0x[0-9a-f]{3,}$" "$tmp/entry.txt" &&
+    contains "$tmp/entry.txt" "\"C:\\Program Files\\Halvo\\Veltran\\Uninstall.exe\" /S"'
+check "64-bit: the installed 64-bit DLL passes the battery from where it was installed" \
+  battery w64 "$root/build/win64/bin/vstbattery.exe" 'C:\Program Files\VSTPlugins\Veltran.dll'
+check "64-bit: the installed 32-bit DLL passes the battery from where it was installed" \
+  battery w64 "$root/build/win32/bin/vstbattery.exe" 'C:\Program Files (x86)\VSTPlugins\Veltran.dll'
+
+# The user saves presets; later a host's setup sets the VST folders in the registry.
+head -c 72 /dev/urandom >"$tmp/Mine.prg"
+cp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg"
+cp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\x64' /reg:64 /f >/dev/null
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\x86\' /reg:32 /f >/dev/null
+check "64-bit: a second silent install succeeds" w64 "$setup" /S
+check "64-bit: it follows VSTPluginsPath of each registry view" \
+  eval 'cmp "$dll64" "$c64/VST/x64/Veltran.dll" && cmp "$dll32" "$c64/VST/x86/Veltran.dll"'
+check "64-bit: it removes the first install's copies" \
+  test ! -e "$c64/Program Files/VSTPlugins/Veltran.dll" -a ! -e "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"
+
+check "64-bit: the silent uninstall starts" w64 'C:\Program Files\Halvo\Veltran\Uninstall.exe' /S
+# The uninstaller goes on from a copy of itself in TEMP; it is done when its folder is gone.
+check "64-bit: the uninstall finishes" wine_env_poll 600 test ! -e "$c64/Program Files/Halvo/Veltran"
+check "64-bit: the DLLs are removed" test ! -e "$c64/VST/x64/Veltran.dll" -a ! -e "$c64/VST/x86/Veltran.dll"
+check "64-bit: the uninstall entry is removed" eval '! w64 reg query "$key" /reg:64 && ! w64 reg query "$key" /reg:32'
+check "64-bit: both preset folders and the .prg files in them are kept" \
+  eval 'cmp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg" && cmp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"'
+
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:64 /f >/dev/null
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:32 /f >/dev/null
+check "64-bit: one folder named for both DLLs stops the install (exit 2) before it writes anything" \
+  eval 'w64 "$setup" /S; [ $? = 2 ] && [ ! -e "$c64/VST/both" ] && ! w64 reg query "$key" /reg:64'
+
+# --- 32-bit Windows ------------------------------------------------------------------------------
+
+log32="$c32/Program Files/Halvo/Veltran/install.log"
+# A folder where the DLL should go: the DLL cannot be written.
+mkdir -p "$c32/Program Files/VSTPlugins/Veltran.dll"
+check "32-bit: an install that cannot write the DLL exits with 2 and registers no uninstaller" \
+  eval 'w32 "$setup" /S; [ $? = 2 ] && ! w32 reg query "$key"'
+rmdir "$c32/Program Files/VSTPlugins/Veltran.dll"
+# A file where the preset folder should be: the folder cannot be created.
+mkdir -p "$c32/Program Files/Halvo/Plug-In Settings"
+touch "$c32/Program Files/$presets"
+check "32-bit: an install whose preset folder cannot be created exits with 3" eval 'w32 "$setup" /S; [ $? = 3 ]'
+check "... says so in its log and still installs the DLL" \
+  eval 'contains "$log32" "C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran could not be created" &&
+    cmp "$dll32" "$c32/Program Files/VSTPlugins/Veltran.dll"'
+rm -f "$c32/Program Files/$presets"
+check "32-bit: the silent install succeeds" w32 "$setup" /S
+check "32-bit: the 32-bit DLL is in C:\\Program Files\\VSTPlugins, and nothing more" \
+  eval 'cmp "$dll32" "$c32/Program Files/VSTPlugins/Veltran.dll" && [ ! -e "$c32/Program Files (x86)" ] &&
+    ! w32 reg query "$key" /v Veltran64Dll'
+check "32-bit: the preset folder exists and Users got their grant, icacls exit 0" \
+  eval 'test -d "$c32/Program Files/$presets" && [ "$(grep -c "^icacls" "$log32")" = 1 ] &&
+    contains "$log32" "icacls \"C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0"'
+check "32-bit: the installed DLL passes the battery from where it was installed" \
+  battery w32 "$root/build/win32/bin/vstbattery.exe" 'C:\Program Files\VSTPlugins\Veltran.dll'
+check "32-bit: the silent uninstall" \
+  eval 'w32 "C:\\Program Files\\Halvo\\Veltran\\Uninstall.exe" /S && wine_env_poll 600 test ! -e "$c32/Program Files/Halvo/Veltran"'
+check "32-bit: the DLL and the uninstall entry are removed, the preset folder kept" \
+  eval 'test ! -e "$c32/Program Files/VSTPlugins/Veltran.dll" -a -d "$c32/Program Files/$presets" && ! w32 reg query "$key"'
+
+checks_report installer
