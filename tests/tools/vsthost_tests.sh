@@ -20,7 +20,26 @@ expect_error() {
   [ $status -ne 0 ] || fail "$name: exit status 0"
   grep -qF -- "$fragment" stderr.txt || fail "$name: stderr lacks '$fragment': $(cat stderr.txt)"
   [ ! -e out.wav ] || fail "$name: left out.wav behind"
-  ! ls ./*.partial-* >/dev/null 2>&1 || fail "$name: left a temporary file behind"
+  no_temporaries "$name" .
+}
+
+# no_temporaries NAME DIR: the tool's temporary files (.vsthost-XXXXXX) are all gone from DIR.
+no_temporaries() {
+  local left
+  left=$(ls -A "$2" | grep '^\.vsthost-')
+  [ -z "$left" ] || fail "$1: left temporary files behind: $left"
+}
+
+# bypass_into NAME TARGET: a bypassed render of stereo.wav into TARGET succeeds.
+bypass_into() {
+  "$vsthost" render "$veltran" stereo.wav "$2" --set Bypass=1 >stdout.txt 2>stderr.txt ||
+    fail "$1: exit status $?: $(cat stderr.txt)"
+}
+
+# skip REASON: this case cannot run here.
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
 }
 
 generate() { "$vsthost" generate-demo "$@" >/dev/null || fail "generate-demo $*"; }
@@ -79,6 +98,97 @@ set_parameters)
   done
   "$vsthost" info "$veltran" >info.txt || fail "info on Veltran"
   grep -q "unique ID: *'Vltr'" info.txt || fail "info lacks the unique ID: $(cat info.txt)"
+  ;;
+output_safety)
+  generate stereo.wav --seconds 2
+  # A symbolic link stays a link; the file it leads to, in another folder, gets the new samples.
+  mkdir -p elsewhere && echo old >elsewhere/target.wav && ln -sfn elsewhere/target.wav link.wav
+  bypass_into "through a link" link.wav
+  [ -L link.wav ] || fail "the link was replaced"
+  "$wavcompare" stereo.wav elsewhere/target.wav || fail "the link's target does not hold the render"
+  no_temporaries "through a link" elsewhere
+  # A link to a file not yet made: the file is created where the link points.
+  ln -sfn elsewhere/new.wav dangling.wav
+  bypass_into "through a dangling link" dangling.wav
+  [ -L dangling.wav ] && "$wavcompare" stereo.wav elsewhere/new.wav || fail "the dangling link's file was not made"
+  # The longest name the file system takes: no suffix is added to it.
+  long=$(printf 'n%.0s' $(seq 247)).wav
+  bypass_into "a 251-character name" "$long"
+  "$wavcompare" stereo.wav "$long" || fail "the 251-character output does not hold the render"
+  rm -f "$long"
+  # The output is the input, directly, through a link or through a second hard link: refused before
+  # anything is read, and the input stays as it was.
+  cp stereo.wav source.wav && ln -sfn source.wav source-link.wav && ln -f source.wav source-hard.wav
+  for pair in "source.wav source.wav" "source-link.wav source.wav" "source.wav source-link.wav" \
+    "source.wav source-hard.wav"; do
+    set -- $pair
+    "$vsthost" render "$veltran" "$1" "$2" >stdout.txt 2>stderr.txt && fail "render $pair succeeded"
+    grep -q "is the same file as the input" stderr.txt || fail "render $pair: $(cat stderr.txt)"
+    [ ! -s stdout.txt ] || fail "render $pair read the input: $(cat stdout.txt)"
+  done
+  "$wavcompare" stereo.wav source.wav || fail "the refused render changed its input"
+  expect_error "output is the plug-in" "is the same file as the input" render "$veltran" stereo.wav "$veltran"
+  # A FIFO is written straight through to its reader and stays a FIFO.
+  mkfifo pipe.wav
+  timeout 30 cat pipe.wav >from-pipe.wav &
+  reader=$!
+  bypass_into "into a FIFO" pipe.wav
+  wait $reader || fail "the FIFO's reader failed"
+  [ -p pipe.wav ] || fail "the FIFO was replaced"
+  "$wavcompare" stereo.wav from-pipe.wav || fail "the FIFO's reader did not get the render"
+  # A reader that goes away early: a write error with its reason, not a silent success.
+  timeout 30 head -c 100 pipe.wav >/dev/null &
+  "$vsthost" render "$veltran" stereo.wav pipe.wav --set Bypass=1 >/dev/null 2>stderr.txt &&
+    fail "writing into a closed FIFO succeeded"
+  grep -q "Broken pipe" stderr.txt || fail "closed FIFO: $(cat stderr.txt)"
+  wait
+  no_temporaries "FIFOs" .
+  # Data cut off after the header: what is there is rendered, with both counts on stderr.
+  head -c 100000 stereo.wav >cut.wav
+  "$vsthost" render "$veltran" cut.wav out.wav --set Bypass=1 >stdout.txt 2>stderr.txt || fail "cut input: $(cat stderr.txt)"
+  held=$(sed -n 's/.*announces 88200 frames but holds only \([0-9]*\);.*/\1/p' stderr.txt)
+  [ -n "$held" ] && [ "$held" -lt 88200 ] || fail "cut input: no warning with both counts: $(cat stderr.txt)"
+  grep -q "wrote: .* $held frames" stdout.txt || fail "cut input: not $held frames written: $(cat stdout.txt)"
+  "$wavcompare" cut.wav out.wav || fail "cut input: the output is not what the file holds"
+  ;;
+device_outputs)
+  # Private device nodes, with the numbers of /dev/null (1,3) and /dev/full (1,7), so that a fault
+  # replaces nothing of the system's.
+  [ "$(id -u)" -eq 0 ] || skip "making device nodes needs root"
+  mknod null-device c 1 3 2>/dev/null && mknod full-device c 1 7 2>/dev/null || skip "mknod is not allowed here"
+  : >null-device 2>/dev/null || skip "device nodes cannot be opened on this file system (nodev)"
+  generate stereo.wav --seconds 0.5
+  bypass_into "into a null device" null-device
+  [ -c null-device ] || fail "the null device was replaced"
+  grep -q "^wrote: *null-device" stdout.txt || fail "null device: $(cat stdout.txt)"
+  generate null-device --seconds 0.1
+  [ -c null-device ] || fail "generate-demo replaced the null device"
+  for command in "render $veltran stereo.wav full-device" "generate-demo full-device --seconds 0.1"; do
+    "$vsthost" $command >stdout.txt 2>stderr.txt && fail "$command succeeded on a full device"
+    grep -q "cannot write 'full-device': No space left on device" stderr.txt || fail "$command: $(cat stderr.txt)"
+    [ -c full-device ] || fail "$command replaced the full device"
+  done
+  no_temporaries "device outputs" .
+  ;;
+full_disk)
+  [ "$(id -u)" -eq 0 ] || skip "mounting a small file system needs root"
+  mkdir -p disk
+  mount -t tmpfs -o size=256k,mode=0755 vsthost-test disk 2>/dev/null || skip "mounting a tmpfs is not allowed here"
+  trap 'umount disk' EXIT
+  generate stereo.wav --seconds 2
+  # Too small for the render (750 kB): the write fails part-way; an older output there is kept.
+  echo "keep me" >disk/out.wav
+  expect_error_in_disk() {
+    "$vsthost" "$@" >stdout.txt 2>stderr.txt && fail "$* succeeded on a full disk"
+    grep -q "No space left on device" stderr.txt || fail "$*: $(cat stderr.txt)"
+    [ "$(cat disk/out.wav)" = "keep me" ] || fail "$*: the older output was changed"
+    no_temporaries "$*" disk
+  }
+  expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
+  expect_error_in_disk generate-demo disk/out.wav --seconds 2
+  # Full to the last block before the command starts.
+  dd if=/dev/zero of=disk/filler bs=4k >/dev/null 2>&1
+  expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
   ;;
 zam_info)
   # A compressor when there is one: it has parameters to list.
