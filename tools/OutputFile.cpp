@@ -157,15 +157,15 @@ bool OutputFile::prepare(const std::string& path, const std::vector<std::string>
 
 bool OutputFile::sameTarget(const OutputFile& other) const {
   if (target == other.target) return true;
-  struct stat a {
-  }, b{};
+  struct stat a {};
+  struct stat b {};
   return stat(target.c_str(), &a) == 0 && stat(other.target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
 
 bool OutputFile::open(std::string& error) {
-  if (!prepared) {
-    error = "cannot write '" + given + "': not prepared";
+  if (!prepared || finished) {
+    error = "cannot write '" + given + "': " + (finished ? "already finished" : "not prepared");
     return false;
   }
   if (fd >= 0) return true;
@@ -237,7 +237,8 @@ bool OutputFile::writeAt(long long offset, const void* data, size_t bytes, std::
   return true;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::finish(std::string& error) {
+  if (finished) return true;
   if (fd < 0) {
     error = "cannot write '" + given + "': not open";
     return false;
@@ -248,13 +249,19 @@ bool OutputFile::commit(std::string& error) {
   const int closed = close(fd);
   fd = -1;
   if (closed != 0) return failed("cannot write", errno, error);
+  finished = true;
+  return true;
+}
+
+bool OutputFile::commit(std::string& error) {
+  if (!finish(error)) return false;
   if (replacing) {
     if (rename(temporary.c_str(), target.c_str()) != 0) return failed("cannot replace", errno, error);
     dropPending(slot);
     slot = -1;
     temporary.clear();
   }
-  prepared = false;
+  prepared = finished = false;
   return true;
 }
 
@@ -266,4 +273,5 @@ void OutputFile::discard() {
   slot = -1;
   temporary.clear();
   buffer.clear();
+  finished = false;
 }

@@ -41,7 +41,10 @@ public:
   bool rewritable() const { return replacing; }
   /// Writes bytes at offset of the new file; only where rewritable().
   bool writeAt(long long offset, const void* data, size_t bytes, std::string& error);
-  /// Flushes, syncs and closes the file and renames a temporary file over the target.
+  /// Flushes, syncs and closes the file: every write error shows by now. A command with several
+  /// outputs finishes them all before it commits any, so that a full disk changes none of them.
+  bool finish(std::string& error);
+  /// Finishes the file if that is still to do and renames a temporary file over the target.
   bool commit(std::string& error);
   /// Closes and removes the temporary file, if any; the target stays as it was.
   void discard();
@@ -64,4 +67,5 @@ private:
   int fd = -1;
   std::vector<unsigned char> buffer;
   bool prepared = false;
+  bool finished = false;
 };

@@ -19,6 +19,17 @@ const Subcommand kSubcommands[] = {
     {"render", runRender, "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...]",
      "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
      "      prints peak and RMS per channel (and Veltran's meters)"},
+    {"curve", runCurve,
+     "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1]"
+     " [--rate 48000] [--block 512]",
+     "the static transfer curve: output level against the level of a steady 1 kHz sine\n"
+     "      from -60 to 0 dBFS (sine amplitude; RMS + 3.01 dB), drawn as a PNG; --csv writes\n"
+     "      input_dbfs,output_dbfs lines"},
+    {"response", runResponse,
+     "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2]"
+     " [--rate 48000] [--block 512]",
+     "the gain per millisecond while a 1 kHz sine steps from -30 to 0 dBFS for one second and\n"
+     "      back: attack and release as a PNG; --csv writes time_ms,gain_db lines"},
     {"generate-demo", runGenerateDemo, "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]",
      "writes deterministic drum-like bursts with loud and quiet hits"},
     {"bench", runBench,
@@ -31,10 +42,14 @@ void printHelp(FILE* out) {
                "usage: vsthost <command> [arguments]\n\n"
                "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main)\n"
                "and drives it offline, as a host does.\n\ncommands:\n");
-  for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
+  for (const Subcommand& command : kSubcommands)
+    std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
-               "repeat it for several parameters. Output files appear only when the command succeeds.\n");
+               "repeat it for several parameters.\n\n"
+               "Output files appear only when the command succeeds: a new file replaces the old one\n"
+               "at the end (a symbolic link keeps pointing at it); a device or FIFO is written\n"
+               "straight through; an output that is one of the command's inputs is refused.\n");
 }
 
 }  // namespace
@@ -49,7 +64,8 @@ int main(int argc, char** argv) {
     printHelp(stderr);
     return 2;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
     printHelp(stdout);
     return 0;
   }

@@ -67,6 +67,11 @@ errors)
   expect_error "unwritable output" "cannot write" render "$veltran" stereo.wav no/such/dir/out.wav
   expect_error "info on a non-library" "cannot load plug-in library" info text.so
   expect_error "bench bad magic" "bad magic" bench "$(fixture badmagic)" --seconds 0.01
+  expect_error "curve over the plug-in" "is the same file as the input" curve "$veltran" "$veltran"
+  expect_error "curve and CSV in one file" "the same file" curve "$veltran" out.png --csv ./out.png
+  expect_error "response bad --after" "--after" response "$veltran" out.png --after 0
+  expect_error "curve bad --step" "--step" curve "$veltran" out.png --step 0
+  [ ! -e out.png ] || fail "a failed curve left out.png behind"
   # A failed render leaves an existing output as it was.
   echo "keep me" >kept.wav
   "$vsthost" render "$veltran" stereo.wav kept.wav --set Wibble=1 >/dev/null 2>&1 && fail "render with a bad --set succeeded"
@@ -163,7 +168,12 @@ device_outputs)
   grep -q "^wrote: *null-device" stdout.txt || fail "null device: $(cat stdout.txt)"
   generate null-device --seconds 0.1
   [ -c null-device ] || fail "generate-demo replaced the null device"
-  for command in "render $veltran stereo.wav full-device" "generate-demo full-device --seconds 0.1"; do
+  mknod null-device-2 c 1 3
+  "$vsthost" curve "$veltran" null-device --csv null-device-2 --hold 0.25 >stdout.txt 2>&1 ||
+    fail "curve into null devices: $(cat stdout.txt)"
+  [ -c null-device ] && [ -c null-device-2 ] || fail "curve replaced a null device"
+  for command in "render $veltran stereo.wav full-device" "generate-demo full-device --seconds 0.1" \
+    "curve $veltran full-device --hold 0.25" "response $veltran null-device --csv full-device --settle 0.2"; do
     "$vsthost" $command >stdout.txt 2>stderr.txt && fail "$command succeeded on a full device"
     grep -q "cannot write 'full-device': No space left on device" stderr.txt || fail "$command: $(cat stderr.txt)"
     [ -c full-device ] || fail "$command replaced the full device"
@@ -186,9 +196,90 @@ full_disk)
   }
   expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
   expect_error_in_disk generate-demo disk/out.wav --seconds 2
+  # Room for the picture but not for the CSV file as well: neither replaces anything.
+  curve=(curve "$veltran" --step 0.1 --hold 0.25)
+  "$vsthost" "${curve[@]}" probe.png >/dev/null || fail "curve into probe.png"
+  echo "keep me" >disk/out.png
+  free_kb=$(df --output=avail -k disk | tail -n 1)
+  head -c $((free_kb - ($(stat -c %s probe.png) + 4095) / 4096 * 4))k /dev/zero >disk/filler
+  expect_error_in_disk "${curve[@]}" disk/out.png --csv disk/out.wav
+  [ "$(cat disk/out.png)" = "keep me" ] || fail "curve on a full disk changed the older picture"
+  rm disk/filler
   # Full to the last block before the command starts.
   dd if=/dev/zero of=disk/filler bs=4k >/dev/null 2>&1
   expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
+  ;;
+curve_known)
+  # Veltran's static curve follows from its gain computer. For a steady sine of amplitude L dBFS,
+  # the detector's window holds a quarter of |x| (Peak) or of x^2 (RMS), and its level is the
+  # square root of the window's mean, so it is not the sine's amplitude:
+  #   RMS:  sqrt(0.25 * A^2 / 2)      e = L - 9.031 dB
+  #   Peak: sqrt(0.25 * A * 2 / pi)   e = L / 2 - 7.982 dB
+  # With threshold T and slope S = (ratio - 1) / ratio, the gain in dB is 0 up to e = T - 1, the
+  # quadratic knee -0.25 * S * (e - T + 1)^2 up to e = T + 1, and S * (T - e) above; the output is
+  # L plus that gain. Equal attack and release times (100 ms) keep the envelope on the mean of the
+  # detector's small ripple. Each row: mode, threshold dB, slope, then the --set values.
+  cases=(
+    "rms -30 0.9 Mode=0 Threshold=0.5 Ratio=1"
+    "peak -24 0.683772 Mode=1 Threshold=0.4 Ratio=0.5"
+  )
+  times=(--set Attack=0.6666667 --set Release=0.150515 --set Makeup=0.5 --set Bypass=0)
+  for row in "${cases[@]}"; do
+    set -- $row
+    mode=$1 threshold=$2 slope=$3
+    shift 3
+    sets=()
+    for s in "$@"; do sets+=(--set "$s"); done
+    "$vsthost" curve "$veltran" $mode.png --csv $mode.csv "${sets[@]}" "${times[@]}" >curve-$mode.txt 2>&1 ||
+      fail "$mode curve: $(cat curve-$mode.txt)"
+    [ "$(head -c 8 $mode.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$mode.png is no PNG"
+    [ "$(head -n 1 $mode.csv)" = "input_dbfs,output_dbfs" ] && [ "$(wc -l <$mode.csv)" -eq 62 ] ||
+      fail "$mode.csv: not a header and 61 levels"
+    report=$(awk -F, -v mode=$mode -v T=$threshold -v S=$slope '
+      NR == 1 { next }
+      {
+        L = $1
+        e = mode == "rms" ? L - 9.0309 : L / 2 - 7.9818
+        g = e <= T - 1 ? 0 : (e >= T + 1 ? S * (T - e) : -0.25 * S * (e - T + 1) ^ 2)
+        d = $2 - (L + g); if (d < 0) d = -d
+        if (d > worst) { worst = d; at = L }
+        if (L == 0) top = g
+      }
+      END { printf "%.3f %g %.2f\n", worst, at, top }' $mode.csv)
+    set -- $report
+    echo "$mode: largest deviation from the expected curve $1 dB (at $2 dBFS); expected gain at 0 dBFS $3 dB"
+    awk -v w=$1 'BEGIN { exit !(w <= 0.2) }' || fail "$mode curve: $1 dB from the expected curve at $2 dBFS"
+    # The step response with the same settings settles on the curve's gains: at -30 dBFS before
+    # the step and after the step back, at 0 dBFS at the end of the loud second.
+    "$vsthost" response "$veltran" $mode-step.png --csv $mode-step.csv "${sets[@]}" "${times[@]}" \
+      >response-$mode.txt 2>&1 || fail "$mode response: $(cat response-$mode.txt)"
+    read -r quiet loud <<<"$(awk -F, '$1 == -30 { q = $2 - $1 } $1 == 0 { l = $2 } END { print q, l }' $mode.csv)"
+    read -r before during after <<<"$(awk -F, 'NR > 1 {
+        if ($1 < 0) { b += $2; nb++ } else if ($1 >= 900 && $1 < 1000) { d += $2; nd++ }
+        else if ($1 >= 2900) { a += $2; na++ } }
+      END { print b / nb, d / nd, a / na }' $mode-step.csv)"
+    echo "$mode: curve gains $quiet and $loud dB; response $before before, $during during, $after after the step"
+    awk -v q=$quiet -v l=$loud -v b=$before -v d=$during -v a=$after 'function off(x, y) { return x > y ? x - y : y - x }
+      BEGIN { exit !(off(b, q) <= 0.05 && off(a, q) <= 0.05 && off(d, l) <= 0.05) }' ||
+      fail "$mode: settled gains of the response ($before, $during, $after dB) differ from the curve's ($quiet, $loud dB)"
+  done
+  ;;
+peers)
+  # Any VST 2.4 compressor can be measured: Debian's ZamCompX2 (a side-chain input, left silent)
+  # and LSP Compressor Stereo, set to compress above -30 dBFS.
+  zam=/usr/lib/vst/ZamCompX2-vst.so lsp=/usr/lib/vst/lsp-plugins/compressor-stereo.so
+  [ -e "$zam" ] || [ -e "$lsp" ] || skip "neither $zam nor $lsp is installed"
+  for peer in "$zam --set Threshold=0.625 --set Ratio=0.157895" "$lsp --set al=0.7"; do
+    set -- $peer
+    [ -e "$1" ] || continue
+    name=$(basename "$1" .so)
+    "$vsthost" curve "$@" $name.png --csv $name.csv >$name.txt 2>&1 || fail "curve of $1: $(cat $name.txt)"
+    "$vsthost" response "$@" $name-step.png --csv $name-step.csv >>$name.txt 2>&1 || fail "response of $1: $(cat $name.txt)"
+    [ "$(wc -l <$name.csv)" -eq 62 ] || fail "$name.csv does not hold 61 levels"
+    awk -F, '$1 == -60 { quiet = $2 } $1 == 0 { loud = $2 } END { exit !(quiet > -60.5 && quiet < -59.5 && loud < -3) }' \
+      $name.csv || fail "$name does not pass -60 dBFS and compress 0 dBFS: $(cat $name.csv)"
+    grep -q "^timing: .* ms after the step up" $name.txt || fail "$name: no attack time: $(cat $name.txt)"
+  done
   ;;
 zam_info)
   # A compressor when there is one: it has parameters to list.
