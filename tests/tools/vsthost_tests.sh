@@ -281,6 +281,31 @@ peers)
     grep -q "^timing: .* ms after the step up" $name.txt || fail "$name: no attack time: $(cat $name.txt)"
   done
   ;;
+bench_worker)
+  # A second host process takes its turns beside the plug-in loaded here (the way --wine runs a
+  # Windows build); its errors come back as the bench's own.
+  bench=(bench --seconds 0.02 --repeat 2 --block 64,512)
+  "$vsthost" "${bench[@]}" "$veltran" --worker "$vsthost:$veltran" --cpu none >stdout.txt 2>stderr.txt ||
+    fail "bench with a worker: $(cat stderr.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2 +[0-9.]+ +[0-9.]+$' stdout.txt || fail "no local row: $(cat stdout.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+ +[0-9.]+$' stdout.txt ||
+    fail "no worker row: $(cat stdout.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+x +[0-9.]+x$' stdout.txt ||
+    fail "no ratio to the first plug-in: $(cat stdout.txt)"
+  echo "not a library" >text.so
+  expect_error "worker cannot load" "cannot load plug-in library" "${bench[@]}" --worker "$vsthost:text.so"
+  expect_error "worker is no host" "ended before it was ready" "${bench[@]}" --worker "/bin/true:$veltran"
+  expect_error "worker without a plug-in" "takes HOST:PLUGIN" "${bench[@]}" --worker "$vsthost"
+  expect_error "worker bad --set" "no parameter named 'Wibble'" "${bench[@]}" --worker "$vsthost:$veltran" --set Wibble=1
+  expect_error "no such core" "--cpu" "${bench[@]}" "$veltran" --cpu many
+  # The worker's side, spoken to directly: every answer carries the prefix; a round needs a block.
+  printf 'block 64\nround\nround\n' | "$vsthost" bench-worker "$veltran" --seconds 0.01 >worker.txt ||
+    fail "bench-worker: $(cat worker.txt)"
+  [ "$(sed 's/ns [0-9.]*$/ns/' worker.txt | tr '\n' '|')" = "vsthost-worker ready 64 Veltran (Halvo) 2/2|vsthost-worker ok|vsthost-worker ns|vsthost-worker ns|" ] ||
+    fail "bench-worker conversation: $(cat worker.txt)"
+  echo round | "$vsthost" bench-worker "$veltran" --seconds 0.01 >worker.txt && fail "a round before a block succeeded"
+  grep -q "^vsthost-worker error a round before a block size" worker.txt || fail "round first: $(cat worker.txt)"
+  ;;
 zam_info)
   # A compressor when there is one: it has parameters to list.
   zam=
