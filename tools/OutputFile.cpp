@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -86,20 +87,9 @@ bool OutputFile::failed(const std::string& what, int code, std::string& error) {
   return false;
 }
 
-bool OutputFile::prepare(const std::string& path, const std::vector<std::string>& inputs,
-                         std::string& error) {
-  discard();
-  given = path;
-  prepared = false;
-  if (path.empty()) {
-    error = "the output file name is empty";
-    return false;
-  }
-
+bool OutputFile::resolve(const std::string& path, struct stat& status, std::string& error) {
   // Follow links by hand: realpath() cannot, when the last link leads to a file not yet made.
   std::string current = path;
-  struct stat status {};
-  existed = false;
   for (int hops = 0;; ++hops) {
     if (hops > kMaxLinks) return failed("cannot write", ELOOP, error);
     if (lstat(current.c_str(), &status) != 0) {
@@ -126,6 +116,41 @@ bool OutputFile::prepare(const std::string& path, const std::vector<std::string>
   if (realpath(folderOf(current).c_str(), canonical) == nullptr) return failed("cannot write", errno, error);
   folder = canonical;
   target = (folder == "/" ? "" : folder) + "/" + name;
+  return true;
+}
+
+bool OutputFile::prepare(const std::string& path, const std::vector<std::string>& inputs,
+                         std::string& error) {
+  discard();
+  given = path;
+  prepared = false;
+  if (path.empty()) {
+    error = "the output file name is empty";
+    return false;
+  }
+
+  struct stat status {};
+  existed = false;
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    // A device, FIFO or socket, found by the kernel through any links (also /dev/stdout's
+    // /proc/self/fd link to a pipe, which has no name readlink could follow): opened as named.
+    existed = true;
+    target = path;
+    folder.clear();
+    // This process's own standard output (/dev/stdout into a pipe): the command's report moves
+    // to stderr before anything is printed, so that it cannot mix with the file's bytes.
+    struct stat out {};
+    // The file is then written through a copy of the original descriptor, taken here.
+    if (fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == status.st_dev && out.st_ino == status.st_ino) {
+      std::fflush(stdout);
+      fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+      if (fd < 0) return failed("cannot write", errno, error);
+      signal(SIGPIPE, SIG_IGN);
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+  } else if (!resolve(path, status, error)) {
+    return false;
+  }
 
   if (existed) {
     if (S_ISBLK(status.st_mode)) {

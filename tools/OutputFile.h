@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 class OutputFile {
 public:
   OutputFile() = default;
@@ -53,6 +55,9 @@ public:
   const std::string& path() const { return given; }
 
 private:
+  /// Follows path's links to the file to write or replace (which may not exist yet): sets target,
+  /// folder and existed, and status to the target's own status when it exists.
+  bool resolve(const std::string& path, struct stat& status, std::string& error);
   bool flush(std::string& error);
   bool failed(const std::string& what, int code, std::string& error);
 

@@ -148,6 +148,11 @@ output_safety)
   grep -q "Broken pipe" stderr.txt || fail "closed FIFO: $(cat stderr.txt)"
   wait
   no_temporaries "FIFOs" .
+  # Standard output as the output, into a pipe: the file's bytes alone; the report goes to stderr.
+  "$vsthost" render "$veltran" stereo.wav /dev/stdout --set Bypass=1 2>report.txt | cat >from-stdout.wav ||
+    fail "render into /dev/stdout: $(cat report.txt)"
+  "$wavcompare" stereo.wav from-stdout.wav || fail "/dev/stdout did not get the render alone"
+  grep -q "^wrote: */dev/stdout" report.txt || fail "/dev/stdout: no report on stderr: $(cat report.txt)"
   # Data cut off after the header: what is there is rendered, with both counts on stderr.
   head -c 100000 stereo.wav >cut.wav
   "$vsthost" render "$veltran" cut.wav out.wav --set Bypass=1 >stdout.txt 2>stderr.txt || fail "cut input: $(cat stderr.txt)"
