@@ -96,7 +96,7 @@ int runCurve(int argc, char** argv) {
   measured.red = 0.05;
   measured.green = 0.35;
   measured.blue = 0.75;
-  measured.dots = step >= 0.5;
+  measured.dots = step >= 1.0;
   measured.label = "measured";
   plot.add(measured);
   return run.write(plot, "input_dbfs,output_dbfs", inputDb, outputDb);
