@@ -3,6 +3,8 @@
 # FIXTURE_DIR WORK_DIR. Exit 0 pass, 77 skipped, anything else a failure with the reason on stderr.
 set -uo pipefail
 case_name=$1 vsthost=$2 wavcompare=$3 veltran=$4 fixtures=$5 work=$6/$1
+# Read by the sanitizer build only.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 failures=0
