@@ -24,7 +24,8 @@ const Subcommand kSubcommands[] = {
      " [--rate 48000] [--block 512]",
      "the static transfer curve: output level against the level of a steady 1 kHz sine\n"
      "      from -60 to 0 dBFS (sine amplitude; RMS + 3.01 dB), drawn as a PNG; --csv writes\n"
-     "      input_dbfs,output_dbfs lines. Linux build only"},
+     "      input_dbfs,output_dbfs lines. Each level is held --hold seconds (longer than the\n"
+     "      plug-in's attack and release) and measured over its last 100 ms. Linux build only"},
     {"response", runResponse,
      "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2]"
      " [--rate 48000] [--block 512]",
