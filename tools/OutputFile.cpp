@@ -137,10 +137,10 @@ bool OutputFile::prepare(const std::string& path, const std::vector<std::string>
     existed = true;
     target = path;
     folder.clear();
-    // This process's own standard output (/dev/stdout into a pipe): the command's report moves
-    // to stderr before anything is printed, so that it cannot mix with the file's bytes.
+    // This process's own standard output (/dev/stdout into a pipe): the file is written through
+    // a copy of the original descriptor, taken here, and the command's report moves to stderr
+    // before anything is printed, so that it cannot mix with the file's bytes.
     struct stat out {};
-    // The file is then written through a copy of the original descriptor, taken here.
     if (fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == status.st_dev && out.st_ino == status.st_ino) {
       std::fflush(stdout);
       fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
