@@ -117,6 +117,21 @@ else
   failed=1
 fi
 
+step "vsthost bench with the Windows builds under wine ($(elapsed))"
+# The native host times both DLLs through the Windows hosts beside its own library: checked to
+# run, not for its figures.
+host=$root/build/linux/bin/vsthost
+if [ -x "$host" ] && timeout 300 "$host" bench "$root/build/linux/bin/Veltran.so" \
+  --wine "$root/build/win32/bin/vsthost.exe:$root/build/win32/bin/Veltran.dll" \
+  --wine "$root/build/win64/bin/vsthost.exe:$root/build/win64/bin/Veltran.dll" \
+  --seconds 0.05 --repeat 1 --block 512 </dev/null 2>&1 | tee "$logs/bench-wine.log" &&
+  grep -q "32-bit under wine" "$logs/bench-wine.log" && grep -q "64-bit under wine" "$logs/bench-wine.log"; then
+  result[bench-wine]="ok, native, win32 and win64 timed in one run"
+else
+  result[bench-wine]="FAILED (build/logs/bench-wine.log)"
+  failed=1
+fi
+
 # --- packages: scripts/package.sh writes the zip, the tarball and the setup program into dist/
 # from the builds above; tests/packaging checks their contents, that the packed libraries load,
 # scripts/install.sh, and the setup program under wine in fresh prefixes of its own.
@@ -131,8 +146,7 @@ fi
 # --- end of packages
 
 step "summary ($(elapsed) on $jobs cores)"
-for b in "${builds[@]}" crosstarget; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
-printf '%-12s %s\n' packages "${result[packages]}"
+for b in "${builds[@]}" crosstarget bench-wine packages; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
 if [ "$failed" -ne 0 ]; then
   echo "test: FAILED"
   exit 1

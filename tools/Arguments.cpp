@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-bool Arguments::parse(int argc, char** argv, int first, std::initializer_list<const char*> accepted,
+bool Arguments::parse(int argc, char** argv, int first, const std::vector<std::string>& accepted,
                       std::string& error) {
   for (int i = first; i < argc; ++i) {
     std::string word = argv[i];
@@ -21,7 +21,7 @@ bool Arguments::parse(int argc, char** argv, int first, std::initializer_list<co
       name = name.substr(0, equals);
     }
     bool known = false;
-    for (const char* option : accepted) known = known || name == option;
+    for (const std::string& option : accepted) known = known || name == option;
     if (!known) {
       error = "unknown option --" + name;
       return false;

@@ -2,7 +2,6 @@
 // Every option the subcommand accepts takes a value; repeating one keeps every value in order.
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@ class Arguments {
 public:
   /// Parses argv[first..argc); only the options named in accepted are allowed. On failure
   /// returns false with a message in error.
-  bool parse(int argc, char** argv, int first, std::initializer_list<const char*> accepted, std::string& error);
+  bool parse(int argc, char** argv, int first, const std::vector<std::string>& accepted, std::string& error);
 
   const std::vector<std::string>& positional() const { return words; }
   bool has(const std::string& option) const { return options.count(option) != 0; }

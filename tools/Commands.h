@@ -7,6 +7,9 @@ int runInfo(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runGenerateDemo(int argc, char** argv);
 int runBench(int argc, char** argv);
+int runCurve(int argc, char** argv);
+int runResponse(int argc, char** argv);
+int runBenchWorker(int argc, char** argv);
 
 /// Prints "vsthost: error: message" on stderr and returns status.
 int fail(const char* message, int status = 1);

@@ -6,6 +6,7 @@
 #include "tools/Arguments.h"
 #include "tools/Commands.h"
 #include "tools/DemoSignal.h"
+#include "tools/OutputFile.h"
 #include "tools/WavWriter.h"
 
 int runGenerateDemo(int argc, char** argv) {
@@ -20,17 +21,21 @@ int runGenerateDemo(int argc, char** argv) {
     return fail("--seconds must be a number above 0 and at most 3600", 2);
   if (!parseInteger(arguments.value("rate", "44100"), 8000, 768000, rate))
     return fail("--rate must be a whole number of Hz from 8000 to 768000", 2);
-  if (!parseInteger(arguments.value("channels", "2"), 1, 2, channels)) return fail("--channels must be 1 or 2", 2);
+  if (!parseInteger(arguments.value("channels", "2"), 1, 2, channels))
+    return fail("--channels must be 1 or 2", 2);
 
+  const std::string& path = arguments.positional()[0];
+  OutputFile output;
+  if (!output.prepare(path, {}, error)) return fail(error.c_str());
   const std::vector<float> samples =
       DemoSignal::drums(static_cast<int>(rate), seconds, static_cast<int>(channels));
-  const std::string& path = arguments.positional()[0];
   WavWriter writer;
   const long long frames = static_cast<long long>(samples.size()) / channels;
-  if (!writer.open(path, static_cast<int>(rate), static_cast<int>(channels), error) ||
-      !writer.write(samples.data(), frames, error) || !writer.commit(error))
+  if (!writer.open(output, static_cast<int>(rate), static_cast<int>(channels), frames, error) ||
+      !writer.write(samples.data(), frames, error) || !writer.finish(error) || !output.commit(error))
     return fail(error.c_str());
-  std::printf("wrote:    %s, %lld Hz, %lld channel%s, %lld frames (%.2f s) of drum-like bursts\n", path.c_str(), rate,
-              channels, channels == 1 ? "" : "s", frames, static_cast<double>(frames) / rate);
+  std::printf("wrote:    %s, %lld Hz, %lld channel%s, %lld frames (%.2f s) of drum-like bursts\n",
+              path.c_str(), rate, channels, channels == 1 ? "" : "s", frames,
+              static_cast<double>(frames) / rate);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/ParameterAssignment.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "tools/Arguments.h"
 #include "tools/HostedPlugin.h"
@@ -12,14 +13,15 @@ std::string trimmedLower(const std::string& text) {
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
   std::string result;
-  for (size_t i = begin; i < end; ++i) result += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  for (size_t i = begin; i < end; ++i)
+    result += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   return result;
 }
 
 }  // namespace
 
-bool ParameterAssignment::resolve(const std::string& text, const HostedPlugin& plugin, ParameterAssignment& result,
-                                  std::string& error) {
+bool ParameterAssignment::resolve(const std::string& text, const HostedPlugin& plugin,
+                                  ParameterAssignment& result, std::string& error) {
   const size_t equals = text.rfind('=');
   if (equals == std::string::npos || equals == 0) {
     error = "--set '" + text + "': expected NAME_OR_INDEX=VALUE";
@@ -56,10 +58,26 @@ bool ParameterAssignment::resolve(const std::string& text, const HostedPlugin& p
   return true;
 }
 
-bool ParameterAssignment::applyAll(const std::vector<std::string>& texts, HostedPlugin& plugin, std::string& error) {
+bool ParameterAssignment::applyAll(const std::vector<std::string>& texts, HostedPlugin& plugin,
+                                   std::string& error) {
   std::vector<ParameterAssignment> resolved(texts.size());
   for (size_t i = 0; i < texts.size(); ++i)
     if (!resolve(texts[i], plugin, resolved[i], error)) return false;
-  for (const ParameterAssignment& assignment : resolved) plugin.setParameter(assignment.index, assignment.value);
+  for (const ParameterAssignment& assignment : resolved)
+    plugin.setParameter(assignment.index, assignment.value);
   return true;
+}
+
+void ParameterAssignment::printApplied(const std::vector<std::string>& texts, const HostedPlugin& plugin) {
+  for (const std::string& text : texts) {
+    ParameterAssignment assignment;
+    std::string ignored;
+    if (!resolve(text, plugin, assignment, ignored)) continue;
+    const int i = assignment.index;
+    std::string shown = plugin.parameterDisplay(i);
+    const std::string label = plugin.parameterLabel(i);
+    if (!label.empty()) shown += " " + label;
+    std::printf("set:      #%d %s = %.6f (reads %.6f, \"%s\")\n", i, plugin.parameterName(i).c_str(),
+                assignment.value, plugin.getParameter(i), shown.c_str());
+  }
 }

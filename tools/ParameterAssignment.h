@@ -15,6 +15,9 @@ public:
                       std::string& error);
   /// Resolves every text, then sets them in command-line order; nothing is set if one fails.
   static bool applyAll(const std::vector<std::string>& texts, HostedPlugin& plugin, std::string& error);
+  /// Prints one "set:" line per text (already applied): index, name, value asked for, value read
+  /// back and the plug-in's display text.
+  static void printApplied(const std::vector<std::string>& texts, const HostedPlugin& plugin);
 
   int index = 0;
   float value = 0.0f;

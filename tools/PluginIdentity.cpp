@@ -28,6 +28,17 @@ std::string PluginIdentity::displayName(const HostedPlugin& plugin, const std::s
   return vendor.empty() ? name : name + " (" + vendor + ")";
 }
 
+std::vector<std::string> PluginIdentity::settingTexts(const HostedPlugin& plugin) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < plugin.numParams(); ++i) {
+    std::string text = plugin.parameterName(i) + " " + plugin.parameterDisplay(i);
+    const std::string label = plugin.parameterLabel(i);
+    if (!label.empty()) text += " " + label;
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 bool PluginIdentity::isVeltran(const HostedPlugin& plugin) {
   return plugin.uniqueID() == fourCharCode('V', 'l', 't', 'r');
 }

@@ -7,6 +7,7 @@
 #include "tools/Arguments.h"
 #include "tools/Commands.h"
 #include "tools/HostedPlugin.h"
+#include "tools/OutputFile.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/PluginIdentity.h"
 #include "tools/SignalStats.h"
@@ -41,18 +42,12 @@ bool mapInputs(int fileChannels, int pluginInputs, std::vector<int>& source, std
   return true;
 }
 
-void printSettings(const HostedPlugin& plugin, const std::vector<std::string>& sets) {
-  for (const std::string& text : sets) {
-    ParameterAssignment assignment;
-    std::string ignored;
-    if (!ParameterAssignment::resolve(text, plugin, assignment, ignored)) continue;
-    const int i = assignment.index;
-    std::string shown = plugin.parameterDisplay(i);
-    const std::string label = plugin.parameterLabel(i);
-    if (!label.empty()) shown += " " + label;
-    std::printf("set:      #%d %s = %.6f (reads %.6f, \"%s\")\n", i, plugin.parameterName(i).c_str(),
-                assignment.value, plugin.getParameter(i), shown.c_str());
-  }
+// A cut-off input renders what it holds; the user is told how much is missing.
+void warnShort(const std::string& path, long long announced, long long held) {
+  std::fprintf(
+      stderr,
+      "vsthost: warning: '%s' announces %lld frames but holds only %lld; rendering the %lld it holds\n",
+      path.c_str(), announced, held, held);
 }
 
 void printLevels(const SignalStats& input, const SignalStats& output) {
@@ -75,13 +70,19 @@ int runRender(int argc, char** argv) {
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"block", "set"}, error)) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 3)
-    return fail("usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...]", 2);
+    return fail(
+        "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...]", 2);
   const std::string& pluginPath = arguments.positional()[0];
   const std::string& inputPath = arguments.positional()[1];
   const std::string& outputPath = arguments.positional()[2];
   long long block = kDefaultBlock;
   if (!parseInteger(arguments.value("block", std::to_string(kDefaultBlock)), 1, kMaxBlock, block))
-    return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(), 2);
+    return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(),
+                2);
+
+  // Before anything is read: an output that is the input (or the plug-in) is refused here.
+  OutputFile output;
+  if (!output.prepare(outputPath, {inputPath, pluginPath}, error)) return fail(error.c_str());
 
   WavReader reader;
   if (!reader.open(inputPath, error)) return fail(error.c_str());
@@ -96,19 +97,21 @@ int runRender(int argc, char** argv) {
   if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
 
   const int fileChannels = reader.channels(), inputs = plugin.numInputs(), outputs = plugin.numOutputs();
-  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n", PluginIdentity::displayName(plugin, pluginPath).c_str(),
-              inputs, outputs, PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
-  std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(), reader.sampleRate(),
-              fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
+  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n",
+              PluginIdentity::displayName(plugin, pluginPath).c_str(), inputs, outputs,
+              PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(),
+              reader.sampleRate(), fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
               static_cast<double>(reader.frames()) / reader.sampleRate());
   if (fileChannels == 1 && inputs >= 2) std::printf("mapping:  the mono channel feeds inputs 1 and 2\n");
   for (int i = 0; i < inputs; ++i)
     if (source[i] < 0) std::printf("mapping:  input %d gets silence\n", i + 1);
   std::printf("block:    %lld frames\n", block);
-  printSettings(plugin, sets);
+  ParameterAssignment::printApplied(sets, plugin);
+  if (reader.headerFrames() > reader.frames()) warnShort(inputPath, reader.headerFrames(), reader.frames());
 
   WavWriter writer;
-  if (!writer.open(outputPath, reader.sampleRate(), outputs, error)) return fail(error.c_str());
+  if (!writer.open(output, reader.sampleRate(), outputs, reader.frames(), error)) return fail(error.c_str());
 
   std::vector<float> fileBlock(static_cast<size_t>(block) * fileChannels);
   std::vector<float> outputBlock(static_cast<size_t>(block) * outputs);
@@ -150,16 +153,22 @@ int runRender(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) meters[i] = plugin.getParameter(15 + i);
   plugin.suspend();
 
-  if (done != reader.frames() && reader.frames() > 0)
-    return fail(("the input file ended after " + std::to_string(done) + " of " + std::to_string(reader.frames()) +
-                 " frames")
-                    .c_str());
-  if (!writer.commit(error)) return fail(error.c_str());
+  const std::string readError = reader.readError();
+  if (!readError.empty())
+    return fail(
+        ("cannot read audio file '" + inputPath + "' after " + std::to_string(done) + " frames: " + readError)
+            .c_str());
+  if (done < reader.frames()) warnShort(inputPath, reader.frames(), done);
+  if (!writer.finish(error) || !output.commit(error)) return fail(error.c_str());
 
   printLevels(inputStats, outputStats);
   if (veltran)
-    std::printf("\nmeters:   needle %.6f, left tube %.6f, right tube %.6f\n", meters[0], meters[1], meters[2]);
+    std::printf("\nmeters:   needle %.6f, left tube %.6f, right tube %.6f\n", meters[0], meters[1],
+                meters[2]);
   std::printf("\nwrote:    %s, %d channel%s, 32-bit float, %lld frames\n", outputPath.c_str(), outputs,
               outputs == 1 ? "" : "s", done);
+  if (writer.paddedFrames() > 0)
+    std::printf("          and %lld frames of silence after them, the length its header announced\n",
+                writer.paddedFrames());
   return 0;
 }

@@ -18,12 +18,29 @@ const Subcommand kSubcommands[] = {
      "identity, channels, flags and every parameter (index, name, display, label, value)"},
     {"render", runRender, "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...]",
      "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
-     "      prints peak and RMS per channel (and Veltran's meters)"},
+     "      prints peak and RMS per channel (and Veltran's meters). Linux build only"},
+    {"curve", runCurve,
+     "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1]"
+     " [--rate 48000] [--block 512]",
+     "the static transfer curve: output level against the level of a steady 1 kHz sine\n"
+     "      from -60 to 0 dBFS (sine amplitude; RMS + 3.01 dB), drawn as a PNG; --csv writes\n"
+     "      input_dbfs,output_dbfs lines. Each level is held --hold seconds (longer than the\n"
+     "      plug-in's attack and release) and measured over its last 100 ms. Linux build only"},
+    {"response", runResponse,
+     "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2]"
+     " [--rate 48000] [--block 512]",
+     "the gain per millisecond while a 1 kHz sine steps from -30 to 0 dBFS for one second and\n"
+     "      back: attack and release as a PNG; --csv writes time_ms,gain_db lines. Linux build only"},
     {"generate-demo", runGenerateDemo, "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]",
-     "writes deterministic drum-like bursts with loud and quiet hits"},
+     "writes deterministic drum-like bursts with loud and quiet hits. Linux build only"},
     {"bench", runBench,
-     "bench <plugin>... [--rate 48000] [--block 64,512,4096] [--seconds 2] [--repeat 7] [--set ...]",
-     "ns per frame of processing at each block size, beside a memcpy floor"},
+     "bench <plugin>... [--wine HOST.exe:PLUGIN.dll ...] [--worker HOST:PLUGIN ...] [--rate 48000]\n"
+     "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set ...]",
+     "ns per frame of processing at each block size, beside a memcpy floor. --wine times a\n"
+     "      Windows build of vsthost and its DLL under wine in the same run, --worker another host\n"
+     "      program; the rows take turns run by run on one core (the last one allowed, or --cpu)"},
+    {"bench-worker", runBenchWorker, "bench-worker <plugin> [--rate 48000] [--seconds 2] [--set ...]",
+     "one plug-in's side of bench --wine and --worker: answers its requests on stdin"},
 };
 
 void printHelp(FILE* out) {
@@ -31,10 +48,14 @@ void printHelp(FILE* out) {
                "usage: vsthost <command> [arguments]\n\n"
                "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main)\n"
                "and drives it offline, as a host does.\n\ncommands:\n");
-  for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
+  for (const Subcommand& command : kSubcommands)
+    std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
-               "repeat it for several parameters. Output files appear only when the command succeeds.\n");
+               "repeat it for several parameters.\n\n"
+               "Output files appear only when the command succeeds: a new file replaces the old one\n"
+               "at the end (a symbolic link keeps pointing at it); a device or FIFO is written\n"
+               "straight through; an output that is one of the command's inputs is refused.\n");
 }
 
 }  // namespace
@@ -49,7 +70,8 @@ int main(int argc, char** argv) {
     printHelp(stderr);
     return 2;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
     printHelp(stdout);
     return 0;
   }

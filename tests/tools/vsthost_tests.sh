@@ -3,6 +3,8 @@
 # FIXTURE_DIR WORK_DIR. Exit 0 pass, 77 skipped, anything else a failure with the reason on stderr.
 set -uo pipefail
 case_name=$1 vsthost=$2 wavcompare=$3 veltran=$4 fixtures=$5 work=$6/$1
+# Read by the sanitizer build only.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 failures=0
@@ -20,7 +22,26 @@ expect_error() {
   [ $status -ne 0 ] || fail "$name: exit status 0"
   grep -qF -- "$fragment" stderr.txt || fail "$name: stderr lacks '$fragment': $(cat stderr.txt)"
   [ ! -e out.wav ] || fail "$name: left out.wav behind"
-  ! ls ./*.partial-* >/dev/null 2>&1 || fail "$name: left a temporary file behind"
+  no_temporaries "$name" .
+}
+
+# no_temporaries NAME DIR: the tool's temporary files (.vsthost-XXXXXX) are all gone from DIR.
+no_temporaries() {
+  local left
+  left=$(ls -A "$2" | grep '^\.vsthost-')
+  [ -z "$left" ] || fail "$1: left temporary files behind: $left"
+}
+
+# bypass_into NAME TARGET: a bypassed render of stereo.wav into TARGET succeeds.
+bypass_into() {
+  "$vsthost" render "$veltran" stereo.wav "$2" --set Bypass=1 >stdout.txt 2>stderr.txt ||
+    fail "$1: exit status $?: $(cat stderr.txt)"
+}
+
+# skip REASON: this case cannot run here.
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
 }
 
 generate() { "$vsthost" generate-demo "$@" >/dev/null || fail "generate-demo $*"; }
@@ -48,6 +69,11 @@ errors)
   expect_error "unwritable output" "cannot write" render "$veltran" stereo.wav no/such/dir/out.wav
   expect_error "info on a non-library" "cannot load plug-in library" info text.so
   expect_error "bench bad magic" "bad magic" bench "$(fixture badmagic)" --seconds 0.01
+  expect_error "curve over the plug-in" "is the same file as the input" curve "$veltran" "$veltran"
+  expect_error "curve and CSV in one file" "the same file" curve "$veltran" out.png --csv ./out.png
+  expect_error "response bad --after" "--after" response "$veltran" out.png --after 0
+  expect_error "curve bad --step" "--step" curve "$veltran" out.png --step 0
+  [ ! -e out.png ] || fail "a failed curve left out.png behind"
   # A failed render leaves an existing output as it was.
   echo "keep me" >kept.wav
   "$vsthost" render "$veltran" stereo.wav kept.wav --set Wibble=1 >/dev/null 2>&1 && fail "render with a bad --set succeeded"
@@ -79,6 +105,213 @@ set_parameters)
   done
   "$vsthost" info "$veltran" >info.txt || fail "info on Veltran"
   grep -q "unique ID: *'Vltr'" info.txt || fail "info lacks the unique ID: $(cat info.txt)"
+  ;;
+output_safety)
+  generate stereo.wav --seconds 2
+  # A symbolic link stays a link; the file it leads to, in another folder, gets the new samples.
+  mkdir -p elsewhere && echo old >elsewhere/target.wav && ln -sfn elsewhere/target.wav link.wav
+  bypass_into "through a link" link.wav
+  [ -L link.wav ] || fail "the link was replaced"
+  "$wavcompare" stereo.wav elsewhere/target.wav || fail "the link's target does not hold the render"
+  no_temporaries "through a link" elsewhere
+  # A link to a file not yet made: the file is created where the link points.
+  ln -sfn elsewhere/new.wav dangling.wav
+  bypass_into "through a dangling link" dangling.wav
+  [ -L dangling.wav ] && "$wavcompare" stereo.wav elsewhere/new.wav || fail "the dangling link's file was not made"
+  # The longest name the file system takes: no suffix is added to it.
+  long=$(printf 'n%.0s' $(seq 247)).wav
+  bypass_into "a 251-character name" "$long"
+  "$wavcompare" stereo.wav "$long" || fail "the 251-character output does not hold the render"
+  rm -f "$long"
+  # The output is the input, directly, through a link or through a second hard link: refused before
+  # anything is read, and the input stays as it was.
+  cp stereo.wav source.wav && ln -sfn source.wav source-link.wav && ln -f source.wav source-hard.wav
+  for pair in "source.wav source.wav" "source-link.wav source.wav" "source.wav source-link.wav" \
+    "source.wav source-hard.wav"; do
+    set -- $pair
+    "$vsthost" render "$veltran" "$1" "$2" >stdout.txt 2>stderr.txt && fail "render $pair succeeded"
+    grep -q "is the same file as the input" stderr.txt || fail "render $pair: $(cat stderr.txt)"
+    [ ! -s stdout.txt ] || fail "render $pair read the input: $(cat stdout.txt)"
+  done
+  "$wavcompare" stereo.wav source.wav || fail "the refused render changed its input"
+  expect_error "output is the plug-in" "is the same file as the input" render "$veltran" stereo.wav "$veltran"
+  # A FIFO is written straight through to its reader and stays a FIFO.
+  mkfifo pipe.wav
+  timeout 30 cat pipe.wav >from-pipe.wav &
+  reader=$!
+  bypass_into "into a FIFO" pipe.wav
+  wait $reader || fail "the FIFO's reader failed"
+  [ -p pipe.wav ] || fail "the FIFO was replaced"
+  "$wavcompare" stereo.wav from-pipe.wav || fail "the FIFO's reader did not get the render"
+  # A reader that goes away early: a write error with its reason, not a silent success.
+  timeout 30 head -c 100 pipe.wav >/dev/null &
+  "$vsthost" render "$veltran" stereo.wav pipe.wav --set Bypass=1 >/dev/null 2>stderr.txt &&
+    fail "writing into a closed FIFO succeeded"
+  grep -q "Broken pipe" stderr.txt || fail "closed FIFO: $(cat stderr.txt)"
+  wait
+  no_temporaries "FIFOs" .
+  # Standard output as the output, into a pipe: the file's bytes alone; the report goes to stderr.
+  "$vsthost" render "$veltran" stereo.wav /dev/stdout --set Bypass=1 2>report.txt | cat >from-stdout.wav ||
+    fail "render into /dev/stdout: $(cat report.txt)"
+  "$wavcompare" stereo.wav from-stdout.wav || fail "/dev/stdout did not get the render alone"
+  grep -q "^wrote: */dev/stdout" report.txt || fail "/dev/stdout: no report on stderr: $(cat report.txt)"
+  # Data cut off after the header: what is there is rendered, with both counts on stderr.
+  head -c 100000 stereo.wav >cut.wav
+  "$vsthost" render "$veltran" cut.wav out.wav --set Bypass=1 >stdout.txt 2>stderr.txt || fail "cut input: $(cat stderr.txt)"
+  held=$(sed -n 's/.*announces 88200 frames but holds only \([0-9]*\);.*/\1/p' stderr.txt)
+  [ -n "$held" ] && [ "$held" -lt 88200 ] || fail "cut input: no warning with both counts: $(cat stderr.txt)"
+  grep -q "wrote: .* $held frames" stdout.txt || fail "cut input: not $held frames written: $(cat stdout.txt)"
+  "$wavcompare" cut.wav out.wav || fail "cut input: the output is not what the file holds"
+  ;;
+device_outputs)
+  # Private device nodes, with the numbers of /dev/null (1,3) and /dev/full (1,7), so that a fault
+  # replaces nothing of the system's.
+  [ "$(id -u)" -eq 0 ] || skip "making device nodes needs root"
+  mknod null-device c 1 3 2>/dev/null && mknod full-device c 1 7 2>/dev/null || skip "mknod is not allowed here"
+  : >null-device 2>/dev/null || skip "device nodes cannot be opened on this file system (nodev)"
+  generate stereo.wav --seconds 0.5
+  bypass_into "into a null device" null-device
+  [ -c null-device ] || fail "the null device was replaced"
+  grep -q "^wrote: *null-device" stdout.txt || fail "null device: $(cat stdout.txt)"
+  generate null-device --seconds 0.1
+  [ -c null-device ] || fail "generate-demo replaced the null device"
+  mknod null-device-2 c 1 3
+  "$vsthost" curve "$veltran" null-device --csv null-device-2 --hold 0.25 >stdout.txt 2>&1 ||
+    fail "curve into null devices: $(cat stdout.txt)"
+  [ -c null-device ] && [ -c null-device-2 ] || fail "curve replaced a null device"
+  for command in "render $veltran stereo.wav full-device" "generate-demo full-device --seconds 0.1" \
+    "curve $veltran full-device --hold 0.25" "response $veltran null-device --csv full-device --settle 0.2"; do
+    "$vsthost" $command >stdout.txt 2>stderr.txt && fail "$command succeeded on a full device"
+    grep -q "cannot write 'full-device': No space left on device" stderr.txt || fail "$command: $(cat stderr.txt)"
+    [ -c full-device ] || fail "$command replaced the full device"
+  done
+  no_temporaries "device outputs" .
+  ;;
+full_disk)
+  [ "$(id -u)" -eq 0 ] || skip "mounting a small file system needs root"
+  mkdir -p disk
+  mount -t tmpfs -o size=256k,mode=0755 vsthost-test disk 2>/dev/null || skip "mounting a tmpfs is not allowed here"
+  trap 'umount disk' EXIT
+  generate stereo.wav --seconds 2
+  # Too small for the render (750 kB): the write fails part-way; an older output there is kept.
+  echo "keep me" >disk/out.wav
+  expect_error_in_disk() {
+    "$vsthost" "$@" >stdout.txt 2>stderr.txt && fail "$* succeeded on a full disk"
+    grep -q "No space left on device" stderr.txt || fail "$*: $(cat stderr.txt)"
+    [ "$(cat disk/out.wav)" = "keep me" ] || fail "$*: the older output was changed"
+    no_temporaries "$*" disk
+  }
+  expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
+  expect_error_in_disk generate-demo disk/out.wav --seconds 2
+  # Room for the picture but not for the CSV file as well: neither replaces anything.
+  curve=(curve "$veltran" --step 0.1 --hold 0.25)
+  "$vsthost" "${curve[@]}" probe.png >/dev/null || fail "curve into probe.png"
+  echo "keep me" >disk/out.png
+  free_kb=$(df --output=avail -k disk | tail -n 1)
+  head -c $((free_kb - ($(stat -c %s probe.png) + 4095) / 4096 * 4))k /dev/zero >disk/filler
+  expect_error_in_disk "${curve[@]}" disk/out.png --csv disk/out.wav
+  [ "$(cat disk/out.png)" = "keep me" ] || fail "curve on a full disk changed the older picture"
+  rm disk/filler
+  # Full to the last block before the command starts.
+  dd if=/dev/zero of=disk/filler bs=4k >/dev/null 2>&1
+  expect_error_in_disk render "$veltran" stereo.wav disk/out.wav
+  ;;
+curve_known)
+  # Veltran's static curve follows from its gain computer. For a steady sine of amplitude L dBFS,
+  # the detector's window holds a quarter of |x| (Peak) or of x^2 (RMS), and its level is the
+  # square root of the window's mean, so it is not the sine's amplitude:
+  #   RMS:  sqrt(0.25 * A^2 / 2)      e = L - 9.031 dB
+  #   Peak: sqrt(0.25 * A * 2 / pi)   e = L / 2 - 7.982 dB
+  # With threshold T and slope S = (ratio - 1) / ratio, the gain in dB is 0 up to e = T - 1, the
+  # quadratic knee -0.25 * S * (e - T + 1)^2 up to e = T + 1, and S * (T - e) above; the output is
+  # L plus that gain. Equal attack and release times (100 ms) keep the envelope on the mean of the
+  # detector's small ripple. Each row: mode, threshold dB, slope, then the --set values.
+  cases=(
+    "rms -30 0.9 Mode=0 Threshold=0.5 Ratio=1"
+    "peak -24 0.683772 Mode=1 Threshold=0.4 Ratio=0.5"
+  )
+  times=(--set Attack=0.6666667 --set Release=0.150515 --set Makeup=0.5 --set Bypass=0)
+  for row in "${cases[@]}"; do
+    set -- $row
+    mode=$1 threshold=$2 slope=$3
+    shift 3
+    sets=()
+    for s in "$@"; do sets+=(--set "$s"); done
+    "$vsthost" curve "$veltran" $mode.png --csv $mode.csv "${sets[@]}" "${times[@]}" >curve-$mode.txt 2>&1 ||
+      fail "$mode curve: $(cat curve-$mode.txt)"
+    [ "$(head -c 8 $mode.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$mode.png is no PNG"
+    [ "$(head -n 1 $mode.csv)" = "input_dbfs,output_dbfs" ] && [ "$(wc -l <$mode.csv)" -eq 62 ] ||
+      fail "$mode.csv: not a header and 61 levels"
+    report=$(awk -F, -v mode=$mode -v T=$threshold -v S=$slope '
+      NR == 1 { next }
+      {
+        L = $1
+        e = mode == "rms" ? L - 9.0309 : L / 2 - 7.9818
+        g = e <= T - 1 ? 0 : (e >= T + 1 ? S * (T - e) : -0.25 * S * (e - T + 1) ^ 2)
+        d = $2 - (L + g); if (d < 0) d = -d
+        if (d > worst) { worst = d; at = L }
+        if (L == 0) top = g
+      }
+      END { printf "%.3f %g %.2f\n", worst, at, top }' $mode.csv)
+    set -- $report
+    echo "$mode: largest deviation from the expected curve $1 dB (at $2 dBFS); expected gain at 0 dBFS $3 dB"
+    awk -v w=$1 'BEGIN { exit !(w <= 0.2) }' || fail "$mode curve: $1 dB from the expected curve at $2 dBFS"
+    # The step response with the same settings settles on the curve's gains: at -30 dBFS before
+    # the step and after the step back, at 0 dBFS at the end of the loud second.
+    "$vsthost" response "$veltran" $mode-step.png --csv $mode-step.csv "${sets[@]}" "${times[@]}" \
+      >response-$mode.txt 2>&1 || fail "$mode response: $(cat response-$mode.txt)"
+    read -r quiet loud <<<"$(awk -F, '$1 == -30 { q = $2 - $1 } $1 == 0 { l = $2 } END { print q, l }' $mode.csv)"
+    read -r before during after <<<"$(awk -F, 'NR > 1 {
+        if ($1 < 0) { b += $2; nb++ } else if ($1 >= 900 && $1 < 1000) { d += $2; nd++ }
+        else if ($1 >= 2900) { a += $2; na++ } }
+      END { print b / nb, d / nd, a / na }' $mode-step.csv)"
+    echo "$mode: curve gains $quiet and $loud dB; response $before before, $during during, $after after the step"
+    awk -v q=$quiet -v l=$loud -v b=$before -v d=$during -v a=$after 'function off(x, y) { return x > y ? x - y : y - x }
+      BEGIN { exit !(off(b, q) <= 0.05 && off(a, q) <= 0.05 && off(d, l) <= 0.05) }' ||
+      fail "$mode: settled gains of the response ($before, $during, $after dB) differ from the curve's ($quiet, $loud dB)"
+  done
+  ;;
+peers)
+  # Any VST 2.4 compressor can be measured: Debian's ZamCompX2 (a side-chain input, left silent)
+  # and LSP Compressor Stereo, set to compress above -30 dBFS.
+  zam=/usr/lib/vst/ZamCompX2-vst.so lsp=/usr/lib/vst/lsp-plugins/compressor-stereo.so
+  [ -e "$zam" ] || [ -e "$lsp" ] || skip "neither $zam nor $lsp is installed"
+  for peer in "$zam --set Threshold=0.625 --set Ratio=0.157895" "$lsp --set al=0.7"; do
+    set -- $peer
+    [ -e "$1" ] || continue
+    name=$(basename "$1" .so)
+    "$vsthost" curve "$@" $name.png --csv $name.csv >$name.txt 2>&1 || fail "curve of $1: $(cat $name.txt)"
+    "$vsthost" response "$@" $name-step.png --csv $name-step.csv >>$name.txt 2>&1 || fail "response of $1: $(cat $name.txt)"
+    [ "$(wc -l <$name.csv)" -eq 62 ] || fail "$name.csv does not hold 61 levels"
+    awk -F, '$1 == -60 { quiet = $2 } $1 == 0 { loud = $2 } END { exit !(quiet > -60.5 && quiet < -59.5 && loud < -3) }' \
+      $name.csv || fail "$name does not pass -60 dBFS and compress 0 dBFS: $(cat $name.csv)"
+    grep -q "^timing: .* ms after the step up" $name.txt || fail "$name: no attack time: $(cat $name.txt)"
+  done
+  ;;
+bench_worker)
+  # A second host process takes its turns beside the plug-in loaded here (the way --wine runs a
+  # Windows build); its errors come back as the bench's own.
+  bench=(bench --seconds 0.02 --repeat 2 --block 64,512)
+  "$vsthost" "${bench[@]}" "$veltran" --worker "$vsthost:$veltran" --cpu none >stdout.txt 2>stderr.txt ||
+    fail "bench with a worker: $(cat stderr.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2 +[0-9.]+ +[0-9.]+$' stdout.txt || fail "no local row: $(cat stdout.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+ +[0-9.]+$' stdout.txt ||
+    fail "no worker row: $(cat stdout.txt)"
+  grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+x +[0-9.]+x$' stdout.txt ||
+    fail "no ratio to the first plug-in: $(cat stdout.txt)"
+  echo "not a library" >text.so
+  expect_error "worker cannot load" "cannot load plug-in library" "${bench[@]}" --worker "$vsthost:text.so"
+  expect_error "worker is no host" "ended before it was ready" "${bench[@]}" --worker "/bin/true:$veltran"
+  expect_error "worker without a plug-in" "takes HOST:PLUGIN" "${bench[@]}" --worker "$vsthost"
+  expect_error "worker bad --set" "no parameter named 'Wibble'" "${bench[@]}" --worker "$vsthost:$veltran" --set Wibble=1
+  expect_error "no such core" "--cpu" "${bench[@]}" "$veltran" --cpu many
+  # The worker's side, spoken to directly: every answer carries the prefix; a round needs a block.
+  printf 'block 64\nround\nround\n' | "$vsthost" bench-worker "$veltran" --seconds 0.01 >worker.txt ||
+    fail "bench-worker: $(cat worker.txt)"
+  [ "$(sed 's/ns [0-9.]*$/ns/' worker.txt | tr '\n' '|')" = "vsthost-worker ready 64 Veltran (Halvo) 2/2|vsthost-worker ok|vsthost-worker ns|vsthost-worker ns|" ] ||
+    fail "bench-worker conversation: $(cat worker.txt)"
+  echo round | "$vsthost" bench-worker "$veltran" --seconds 0.01 >worker.txt && fail "a round before a block succeeded"
+  grep -q "^vsthost-worker error a round before a block size" worker.txt || fail "round first: $(cat worker.txt)"
   ;;
 zam_info)
   # A compressor when there is one: it has parameters to list.
