@@ -9,7 +9,7 @@
 #include "editor/controls/CButtonMenu.h"
 #include "editor/controls/CStaticText.h"
 #include "editor/toolkit/CFrame.h"
-#include "platform/EditorDialogs.h"
+#include "editor/toolkit/EditorDialogs.h"
 #include "plugin/CHalvoVST.h"
 #include "presets/PresetFolder.h"
 

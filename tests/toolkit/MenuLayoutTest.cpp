@@ -1,15 +1,15 @@
 // The geometry and the keyboard walk of the toolkit-drawn pop-up menu, without a display.
 #include <gtest/gtest.h>
 
-#include "platform/X11MenuLayout.h"
+#include "editor/toolkit/CMenuLayout.h"
 
 namespace {
 
 const std::vector<std::string> kMakerMenu = {"About Veltran...", "-", "Halvo Website", "-", "Online Support",
                                              "Online Store",     "-", "Check Updates"};
 
-TEST(X11MenuLayout, EntriesStackWithoutGapsAndSeparatorsCannotBeHit) {
-  X11MenuLayout layout(kMakerMenu);
+TEST(CMenuLayout, EntriesStackWithoutGapsAndSeparatorsCannotBeHit) {
+  CMenuLayout layout(kMakerMenu);
   int y = layout.itemRect(0).top;
   for (size_t i = 0; i < kMakerMenu.size(); ++i) {
     const CRect& r = layout.itemRect(static_cast<int>(i));
@@ -24,15 +24,15 @@ TEST(X11MenuLayout, EntriesStackWithoutGapsAndSeparatorsCannotBeHit) {
   EXPECT_EQ(layout.itemAt(5, layout.height()), -1);
 }
 
-TEST(X11MenuLayout, IsWideEnoughForTheLongestEntry) {
-  X11MenuLayout narrow({"A"});
-  X11MenuLayout wide({"A", "A much, much longer entry than the others"});
+TEST(CMenuLayout, IsWideEnoughForTheLongestEntry) {
+  CMenuLayout narrow({"A"});
+  CMenuLayout wide({"A", "A much, much longer entry than the others"});
   EXPECT_GT(wide.width(), narrow.width());
   EXPECT_GE(narrow.width(), 100);
 }
 
-TEST(X11MenuLayout, ArrowKeysSkipSeparatorsAndWrap) {
-  X11MenuLayout layout(kMakerMenu);
+TEST(CMenuLayout, ArrowKeysSkipSeparatorsAndWrap) {
+  CMenuLayout layout(kMakerMenu);
   struct {
     int from, direction, to;
   } const cases[] = {
@@ -43,15 +43,15 @@ TEST(X11MenuLayout, ArrowKeysSkipSeparatorsAndWrap) {
     EXPECT_EQ(layout.step(c.from, c.direction), c.to) << c.from << " " << c.direction;
 }
 
-TEST(X11MenuLayout, AMenuOfSeparatorsOffersNothing) {
-  X11MenuLayout layout({"-", "-"});
+TEST(CMenuLayout, AMenuOfSeparatorsOffersNothing) {
+  CMenuLayout layout({"-", "-"});
   EXPECT_EQ(layout.step(-1, 1), -1);
   EXPECT_FALSE(layout.isChoosable(0));
   EXPECT_FALSE(layout.isChoosable(2));
 }
 
-TEST(X11MenuLayout, TheHighlightedEntryAloneIsDrawnLit) {
-  X11MenuLayout layout({"Factory Setting", "-", "Gentle Bus"});
+TEST(CMenuLayout, TheHighlightedEntryAloneIsDrawnLit) {
+  CMenuLayout layout({"Factory Setting", "-", "Gentle Bus"});
   CPixelBuffer plain(layout.width(), layout.height()), lit(layout.width(), layout.height());
   layout.draw(plain, -1);
   layout.draw(lit, 2);

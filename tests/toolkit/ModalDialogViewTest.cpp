@@ -1,60 +1,54 @@
 // The Save-As dialog's typing and keys, without a display: what the user types is kept whole (the
 // cut to 31 characters is the caller's), Return answers OK, Escape Cancel, and only printable
 // single-byte characters reach the field.
-// clang-format off
-// gtest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
-// clang-format on
 
-#include <X11/keysym.h>
-
-#include "platform/X11ModalDialog.h"
+#include "editor/toolkit/CModalDialogView.h"
 
 namespace {
 
 constexpr int kOk = 1, kCancel = 2;
 
-X11ModalDialog makeDialog() {
-  return X11ModalDialog("Save Preset As", 292, 152,
-                        {{X11DialogItem::kButton, CRect(117, 100, 192, 122), "OK", kOk},
-                         {X11DialogItem::kButton, CRect(201, 100, 276, 122), "Cancel", kCancel},
-                         {X11DialogItem::kEdit, CRect(27, 50, 229, 71), "", 100},
-                         {X11DialogItem::kText, CRect(28, 22, 130, 36), "Enter preset name:", -1}},
-                        kOk, kCancel, 0);
+CModalDialogView makeDialog() {
+  return CModalDialogView("Save Preset As", 292, 152,
+                          {{CDialogItem::kButton, CRect(117, 100, 192, 122), "OK", kOk},
+                           {CDialogItem::kButton, CRect(201, 100, 276, 122), "Cancel", kCancel},
+                           {CDialogItem::kEdit, CRect(27, 50, 229, 71), "", 100},
+                           {CDialogItem::kText, CRect(28, 22, 130, 36), "Enter preset name:", -1}},
+                          kOk, kCancel);
 }
 
-TEST(X11ModalDialog, KeepsWhatIsTypedAndAnswersReturnAndEscape) {
-  X11ModalDialog dialog = makeDialog();
+TEST(CModalDialogView, KeepsWhatIsTypedAndAnswersReturnAndEscape) {
+  CModalDialogView dialog = makeDialog();
   for (char c : std::string(" Forty characters of a preset name, typ\xe9"))  // a Latin-1 letter too
     EXPECT_EQ(dialog.type(c), 0);
   dialog.type('\t');
   dialog.type('\x7f');
   EXPECT_EQ(dialog.editText(), " Forty characters of a preset name, typ\xe9");
-  EXPECT_EQ(dialog.pressKey(XK_BackSpace), 0);
+  EXPECT_EQ(dialog.pressKey(SurfaceKey::kBackspace), 0);
   EXPECT_EQ(dialog.editText(), " Forty characters of a preset name, typ");
-  EXPECT_EQ(dialog.pressKey(XK_Return), kOk);
-  EXPECT_EQ(dialog.pressKey(XK_KP_Enter), kOk);
-  EXPECT_EQ(dialog.pressKey(XK_Escape), kCancel);
-  EXPECT_EQ(dialog.pressKey(XK_Tab), 0);
+  EXPECT_EQ(dialog.pressKey(SurfaceKey::kReturn), kOk);
+  EXPECT_EQ(dialog.pressKey(SurfaceKey::kEscape), kCancel);
+  EXPECT_EQ(dialog.pressKey(SurfaceKey::kOther), 0);
 }
 
-TEST(X11ModalDialog, TheFieldIsBoundedAndBackspaceStopsAtEmpty) {
-  X11ModalDialog dialog = makeDialog();
-  EXPECT_EQ(dialog.pressKey(XK_BackSpace), 0);
-  for (size_t i = 0; i < X11ModalDialog::kMaxEditLength + 10; ++i) dialog.type('x');
-  EXPECT_EQ(dialog.editText().size(), X11ModalDialog::kMaxEditLength);
+TEST(CModalDialogView, TheFieldIsBoundedAndBackspaceStopsAtEmpty) {
+  CModalDialogView dialog = makeDialog();
+  EXPECT_EQ(dialog.pressKey(SurfaceKey::kBackspace), 0);
+  for (size_t i = 0; i < CModalDialogView::kMaxEditLength + 10; ++i) dialog.type('x');
+  EXPECT_EQ(dialog.editText().size(), CModalDialogView::kMaxEditLength);
 }
 
-TEST(X11ModalDialog, ClicksFindTheButtons) {
-  X11ModalDialog dialog = makeDialog();
+TEST(CModalDialogView, ClicksFindTheButtons) {
+  CModalDialogView dialog = makeDialog();
   EXPECT_EQ(dialog.buttonAt(150, 110), kOk);
   EXPECT_EQ(dialog.buttonAt(240, 110), kCancel);
   EXPECT_EQ(dialog.buttonAt(100, 60), 0);   // the edit field
   EXPECT_EQ(dialog.buttonAt(196, 110), 0);  // between the buttons
 }
 
-TEST(X11ModalDialog, ALongNameScrollsSoItsEndStaysInTheField) {
-  X11ModalDialog dialog = makeDialog();
+TEST(CModalDialogView, ALongNameScrollsSoItsEndStaysInTheField) {
+  CModalDialogView dialog = makeDialog();
   CPixelBuffer shortName(292, 152), longName(292, 152);
   dialog.type('W');
   dialog.draw(shortName);
