@@ -53,7 +53,9 @@ inline std::vector<Outcome> run(int threads, int rounds, const std::function<voi
           e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
         }
         auto* editor = static_cast<AEffGUIEditor*>(effect->getEditor());
-        if (editor && editor->getFrame() && (editor->getFrame()->getPixels().at(4, 4) & 0xFFFFFF) != 0)
+        const CFrame* frame = editor ? editor->getFrame() : nullptr;
+        if (frame && frame->getPixels().getWidth() > 4 && frame->getPixels().getHeight() > 4 &&
+            (frame->getPixels().at(4, 4) & 0xFFFFFF) != 0)
           ++outcome.drawn;
         e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
       }
