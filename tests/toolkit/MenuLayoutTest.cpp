@@ -1,7 +1,13 @@
-// The geometry and the keyboard walk of the toolkit-drawn pop-up menu, without a display.
+// The geometry, the keyboard walk and the choosing of the toolkit-drawn pop-up menu, without a
+// display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "editor/toolkit/CMenuLayout.h"
+#include "editor/toolkit/CPopupMenuView.h"
+#include "platform/OffscreenWindow.h"
 
 namespace {
 
@@ -66,6 +72,76 @@ TEST(CMenuLayout, TheHighlightedEntryAloneIsDrawnLit) {
   for (int y = first.top; y < first.bottom; ++y)
     for (int x = first.left; x < first.right; ++x) inked = inked || plain.at(x, y) != face;
   EXPECT_TRUE(inked);
+}
+
+}  // namespace
+
+// The menu's choosing, as the pop-up surface reports the user: without a display.
+namespace {
+
+TEST(CPopupMenuView, ChoosesByClickAndKeysAndIgnoresTheOpeningRelease) {
+  const std::vector<std::string> items = {"Factory Setting", "-", "Gentle Bus", "Vocal Rider"};
+  CMenuLayout layout(items);
+  const CRect first = layout.itemRect(0), third = layout.itemRect(2);
+  const int x = (first.left + first.right) / 2;
+  using O = CPopupMenuView::Outcome;
+  struct Case {
+    const char* what;
+    std::vector<std::function<void(CPopupMenuView&)>> acts;
+    O outcome;
+    int chosen;
+  } const cases[] = {
+      // The release of the click that opened the menu, where the pointer still is: no choice.
+      {"opening release",
+       {[&](CPopupMenuView& m) { m.onSurfaceMouseUp(x, first.top + 5, kWindowLeftButton); }},
+       O::kOpen,
+       -1},
+      {"moved then released",
+       {[&](CPopupMenuView& m) { m.onSurfaceMouseMoved(x, third.top + 5); },
+        [&](CPopupMenuView& m) { m.onSurfaceMouseUp(x, third.top + 5, kWindowLeftButton); }},
+       O::kChosen,
+       2},
+      {"press and release inside",
+       {[&](CPopupMenuView& m) { m.onSurfaceMouseDown(x, first.top + 5, kWindowLeftButton); },
+        [&](CPopupMenuView& m) { m.onSurfaceMouseUp(x, first.top + 5, kWindowLeftButton); }},
+       O::kChosen,
+       0},
+      {"press outside",
+       {[&](CPopupMenuView& m) { m.onSurfaceMouseDown(-5, -5, kWindowLeftButton); }},
+       O::kDismissed,
+       -1},
+      {"down down return",
+       {[](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kDown, 0); },
+        [](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kDown, 0); },
+        [](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kReturn, '\r'); }},
+       O::kChosen,
+       2},
+      {"end space",
+       {[](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kEnd, 0); },
+        [](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kSpace, ' '); }},
+       O::kChosen,
+       3},
+      {"return with nothing lit",
+       {[](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kReturn, '\r'); }},
+       O::kOpen,
+       -1},
+      {"escape", {[](CPopupMenuView& m) { m.onSurfaceKey(SurfaceKey::kEscape, 0); }}, O::kDismissed, -1},
+  };
+  for (const Case& c : cases) {
+    CPopupMenuView menu(items);
+    menu.onSurfaceShown(x, first.top + 5);  // opened under the pointer
+    for (const auto& act : c.acts) act(menu);
+    EXPECT_EQ(menu.outcome(), c.outcome) << c.what;
+    if (c.outcome == O::kChosen) {
+      EXPECT_EQ(menu.highlighted(), c.chosen) << c.what;
+    }
+  }
+}
+
+TEST(CPopupMenuView, AWindowWithoutASurfaceChoosesNothing) {
+  std::vector<std::uint32_t> pixels(20 * 20);
+  OffscreenWindow window(20, 20, pixels.data(), nullptr);
+  EXPECT_EQ(CPopupMenuView({"A", "B"}).run(window, 0, 0), -1);
 }
 
 }  // namespace

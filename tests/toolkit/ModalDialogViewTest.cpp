@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/toolkit/CModalDialogView.h"
+#include "editor/toolkit/CStandardDialogs.h"
+#include "editor/toolkit/EditorDialogs.h"
 
 namespace {
 
@@ -65,6 +67,39 @@ TEST(CModalDialogView, ALongNameScrollsSoItsEndStaysInTheField) {
   EXPECT_FALSE(inked(shortName, 200, 226));
   EXPECT_TRUE(inked(longName, 200, 226));
   EXPECT_EQ(longName.at(231, 60), shortName.at(231, 60));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CStandardDialogs, AMessageBoxAnswersOkToEveryKeyAndShowsItsIcon) {
+  CModalDialogView warning = CStandardDialogs::messageBox(
+      "Veltran", "The preset could not be saved.\nNo room.", CDialogItem::kWarningIcon);
+  CModalDialogView information = CStandardDialogs::messageBox(
+      "Veltran", "The preset could not be saved.\nNo room.", CDialogItem::kInformationIcon);
+  EXPECT_EQ(warning.getCaption(), "Veltran");
+  EXPECT_EQ(warning.pressKey(SurfaceKey::kReturn), CStandardDialogs::kOk);
+  EXPECT_EQ(warning.pressKey(SurfaceKey::kEscape), CStandardDialogs::kOk);
+  EXPECT_EQ(warning.buttonAt(warning.width() - 20, warning.height() - 20), CStandardDialogs::kOk);
+  // Wide enough for its longest line, and the two icons differ where they are drawn.
+  EXPECT_GE(warning.width(), CModalDialogView::textWidth("The preset could not be saved.") + 66);
+  CPixelBuffer a(warning.width(), warning.height()), b(information.width(), information.height());
+  warning.draw(a);
+  information.draw(b);
+  EXPECT_NE(a.at(36, 44), b.at(36, 44));
+  EXPECT_EQ(a.at(5, 5), b.at(5, 5));
+}
+
+TEST(EditorDialogs, TheRecorderTakesTheWarningBoxesWithTheirOwner) {
+  editordialogs::Recorder recorder;
+  editordialogs::setRecorder(&recorder);
+  int owner = 0;
+  editordialogs::showMessageBox(&owner, "Veltran", "The preset could not be saved.");
+  editordialogs::setRecorder(nullptr);
+  ASSERT_EQ(recorder.messageTexts.size(), 1u);
+  EXPECT_EQ(recorder.messageTexts[0], "The preset could not be saved.");
+  EXPECT_EQ(recorder.lastMessageOwner, &owner);
 }
 
 }  // namespace
