@@ -9,9 +9,10 @@
 #include "editor/controls/CButtonMenu.h"
 #include "editor/controls/CStaticText.h"
 #include "editor/toolkit/CFrame.h"
+#include "editor/toolkit/EditorDialogs.h"
 #include "editor/CEditorEffect.h"
+#include "editor/SaveFailureText.h"
 #include "parameters/EffectIdentity.h"
-#include "platform/EditorDialogs.h"
 #include "presets/ProgramStore.h"
 
 void CHalvoEditor::fillPresetMenu() {
@@ -58,11 +59,16 @@ bool CHalvoEditor::saveChosen() {
 
   bool saved = false;
   if (named) {
-    saved = link.programStore().savePreset(name).saved();
+    const SaveOutcome outcome = link.programStore().savePreset(name);
+    saved = outcome.saved();
     fillPresetMenu();
     // The names change only with a written file; the host has nothing new to show otherwise.
     if (saved) link.displayChanged();
     refreshPresetName();
+    // A save that wrote nothing says so, and why, in a box owned by the editor's window.
+    if (!saved)
+      editordialogs::showMessageBox(frame ? frame->getSystemWindow() : nullptr, identity::kEffectName,
+                                    saveFailureText(outcome, presetfs::accessDeniedHint()).c_str());
   }
   if (frame) frame->setDirty(true);
   return saved;

@@ -28,6 +28,10 @@ struct FileResult {
   bool ok() const { return error == FileError::none; }
 };
 
+/// A line for the user when the system denied access to the preset folder: how that folder is
+/// prepared for standard users (Windows), or nothing where the folder is the user's own.
+const char* accessDeniedHint();
+
 /// The separator between folder levels in the paths this layer takes and gives: '\\' or '/'.
 char pathSeparator();
 

@@ -1,7 +1,9 @@
 // The window-system side of the editor: one native child window that shows a frame buffer and
-// reports the mouse, pop-up menus run on it, and the handle that modal dialogs are owned by.
-// One implementation per window system (Win32 now, X11 later) plus an off-screen one for tests and
-// for hosts that give no parent window. The toolkit draws; a backend only presents and reports.
+// reports the mouse, the system's own pop-up menu where it has one, a pop-up surface for the
+// toolkit's own menu where it has none, and the handle that modal dialogs are owned by. One
+// implementation per window system (win32/, x11/) plus an off-screen one for tests and for hosts
+// that give no parent window. The toolkit draws; a backend only presents pixels, delivers input and
+// owns windows.
 //
 // Thread rule: every call, and every WindowEvents callback, happens on the thread that created the
 // window (the host's user-interface thread).
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ModalSurface.h"
 
 /// Mouse buttons and modifier keys of a mouse event, as a bit set.
 enum WindowInput : int {
@@ -42,9 +46,22 @@ public:
   virtual void invalidate(int left, int top, int right, int bottom) = 0;
   /// Shows every invalidated pixel now, before returning.
   virtual void flush() = 0;
-  /// Runs a pop-up menu with its top-left corner at window point (x, y) and waits for the user.
-  /// An item "-" is a separator. Returns the chosen item's index, or -1 if nothing was chosen.
+  /// popupMenu's answer where the system has no menu of its own: the toolkit then draws one on
+  /// openPopupSurface.
+  static constexpr int kNoNativeMenu = -2;
+  /// Runs the system's pop-up menu with its top-left corner at window point (x, y) and waits for
+  /// the user. An item "-" is a separator. Returns the chosen item's index, -1 if nothing was
+  /// chosen, or kNoNativeMenu.
   virtual int popupMenu(const std::vector<std::string>& items, int x, int y) = 0;
+  /// A frameless surface of width x height pixels showing pixels (which must outlive it), with its
+  /// top-left corner at window point (x, y), moved up or left where it would leave the screen. While
+  /// it runs it holds the pointer and the keyboard, and the window keeps painting but takes no
+  /// input. Null where the system has native menus, off-screen, or when the window is gone.
+  virtual std::unique_ptr<ModalSurface> openPopupSurface(int x, int y, int width, int height,
+                                                         const std::uint32_t* pixels, SurfaceEvents* events) {
+    (void)x, (void)y, (void)width, (void)height, (void)pixels, (void)events;
+    return nullptr;
+  }
   /// The native window (HWND on Windows) that modal dialogs and message boxes are owned by; null
   /// when there is none (off-screen).
   virtual void* nativeHandle() = 0;

@@ -1,4 +1,4 @@
-# The X11 window backend of the POSIX build (platform/posix/X11*.cpp): Xlib only, linked into the
-# library and everything built on veltran_core.
+# The X11 window backend of the POSIX build (platform/x11/): Xlib only, linked into the platform
+# library and everything built on it.
 find_package(X11 REQUIRED)
-target_link_libraries(veltran_core PUBLIC X11::X11)
+target_link_libraries(veltran_platform PUBLIC X11::X11)

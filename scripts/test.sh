@@ -71,14 +71,14 @@ done
 
 # build_and_test name [wait-for-wine]: builds all (keeping going past a failing target, so that
 # the other tests still run) and runs ctest; records one summary line. The ThreadSanitizer build
-# holds the validation battery alone: its thread category is what that build is for.
+# holds the validation battery and the tests labelled "threads" (two editors on two threads).
 build_and_test() {
   local b=$1 built=ok summary
   local -a targets=() selection=()
   [ "${result[$b]}" = configured ] || return 0
   if [ "$b" = linux-tsan ]; then
-    targets=(--target veltran vstbattery vstbattery_fixture)
-    selection=(-L battery)
+    targets=(--target veltran vstbattery vstbattery_fixture two_editor_tests x11_two_editor_tests)
+    selection=(-L 'battery|threads')
   fi
   step "build $b ($(elapsed))"
   if ! cmake --build "$root/build/$b" -j "$jobs" "${targets[@]}" -- -k 0 </dev/null; then

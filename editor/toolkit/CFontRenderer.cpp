@@ -1,6 +1,7 @@
 #include "editor/toolkit/CFontRenderer.h"
 
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,11 @@ struct Face {
 }  // namespace
 
 struct CFontRenderer::Impl {
-  Face faces[2];  // regular, bold
+  Face faces[2];  // regular, bold; read-only once made
+  // Every editor of the process draws with these glyphs, two instances' editors perhaps on two
+  // threads: the map is locked. A glyph is never changed or removed once in the map, and the map's
+  // nodes never move, so a reference stays valid after the lock is let go.
+  std::mutex glyphsLock;
   std::unordered_map<unsigned, Glyph> glyphs;
 
   Face& face(bool bold) { return faces[bold ? 1 : 0]; }
@@ -53,6 +58,7 @@ struct CFontRenderer::Impl {
 
   const Glyph& glyph(unsigned char byte, const CFontStyle& style) {
     const unsigned key = (style.bold ? 1u << 24 : 0u) | (unsigned(style.pixelSize & 0xFFFF) << 8) | byte;
+    std::lock_guard<std::mutex> lock(glyphsLock);
     auto found = glyphs.find(key);
     if (found != glyphs.end()) return found->second;
     Glyph g;

@@ -1,6 +1,9 @@
 // Anti-aliased text in the embedded fonts, drawn straight into a CPixelBuffer. Glyphs are
-// rasterised once per face, size and character and kept for the life of the library.
-// UI thread only: the glyph cache is not locked.
+// rasterised once per face, size and character and kept for the life of the library, shared by
+// every editor of the process.
+//
+// Thread rule: any user-interface thread (two instances' editors may draw on two threads at once;
+// the glyph cache is locked). Never the audio thread: rasterising a glyph allocates.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "editor/toolkit/AEffGUIEditor.h"
 #include "editor/toolkit/CBitmap.h"
+#include "editor/toolkit/CPopupMenuView.h"
 #include "editor/toolkit/CView.h"
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
@@ -74,7 +75,10 @@ void CFrame::idle() {
 }
 
 int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where) {
-  return backend->popupMenu(items, where.x, where.y);
+  const int chosen = backend->popupMenu(items, where.x, where.y);
+  if (chosen != WindowBackend::kNoNativeMenu) return chosen;
+  // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface.
+  return CPopupMenuView(items).run(*backend, where.x, where.y);
 }
 
 void* CFrame::getSystemWindow() const {

@@ -44,7 +44,8 @@ public:
   void idle();
 
   /// Runs a pop-up menu with its top-left corner at where (frame pixels); "-" items are separators.
-  /// Returns the chosen index or -1.
+  /// The system's own menu where it has one, else the toolkit's (CPopupMenuView). Returns the
+  /// chosen index or -1.
   int popupMenu(const std::vector<std::string>& items, const CPoint& where);
 
   AEffGUIEditor* getEditor() const { return editor; }

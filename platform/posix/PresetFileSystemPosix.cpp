@@ -70,6 +70,8 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+const char* accessDeniedHint() { return ""; }
+
 char pathSeparator() {
   return '/';
 }

@@ -59,6 +59,11 @@ bool writeAll(HANDLE file, const unsigned char* bytes, size_t size) {
 
 }  // namespace
 
+const char* accessDeniedHint() {
+  return "The Veltran setup program prepares this folder for every user. With the zip, create it "
+         "once as the README's Presets section says (a Command Prompt run as administrator).";
+}
+
 char pathSeparator() {
   return '\\';
 }

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/ModuleHandle.h"
 #include "platform/OffscreenWindow.h"
@@ -34,7 +35,10 @@ class Win32Window : public WindowBackend {
 public:
   Win32Window(HWND parent, int width, int height, const std::uint32_t* pixels, WindowEvents* events)
       : width(width), height(height), pixels(pixels), events(events) {
-    if (windowCount++ == 0) registerClass();
+    {
+      std::lock_guard<std::mutex> lock(classLock);
+      if (windowCount++ == 0) registerClass();
+    }
     hwnd = CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
                            parent, nullptr, ownModule(), this);
   }
@@ -45,6 +49,7 @@ public:
       DestroyWindow(hwnd);
     }
     // The class names our window procedure: it must go before the library can be unloaded.
+    std::lock_guard<std::mutex> lock(classLock);
     if (--windowCount == 0) UnregisterClassA(className, ownModule());
   }
 
@@ -174,6 +179,9 @@ private:
     RegisterClassExA(&wc);
   }
 
+  // The window class is the process's, shared by every editor's window: editors of two instances
+  // may open and close on two threads.
+  static inline std::mutex classLock;
   static inline int windowCount = 0;
   static inline char className[48] = {};
   HWND hwnd = nullptr;
@@ -189,4 +197,11 @@ std::unique_ptr<WindowBackend> WindowBackend::create(void* parentWindow, int wid
                                                      const std::uint32_t* pixels, WindowEvents* events) {
   if (!parentWindow) return std::make_unique<OffscreenWindow>(width, height, pixels, events);
   return std::make_unique<Win32Window>(static_cast<HWND>(parentWindow), width, height, pixels, events);
+}
+
+// Windows has dialogs of its own (platform/win32/SystemDialogsWin32.cpp): no window for the
+// toolkit's.
+std::unique_ptr<ModalSurface> ModalSurface::createModalWindow(const std::string&, int, int,
+                                                              const std::uint32_t*, SurfaceEvents*, void*) {
+  return nullptr;
 }

@@ -2,7 +2,8 @@
 // loads the library and creates the effect through its exported entry point, opens the editor in
 // its window and idles it, and logs what a test script needs to drive it with xdotool and to check
 // the outcome: the editor's size and screen origin, the parameters, every automation callback, and
-// every dialog or message box that becomes active (its class, caption and text).
+// every dialog or message box that becomes active (its class, caption and text), and every pop-up
+// menu, dialog and message box as it is shown and closed (tests/support/Win32ModalWatch.h).
 //
 // It closes the editor and the effect and exits 0 once the file LOG.stop appears. A watchdog ends
 // it with exit code 2 after kWatchdogMs, also from inside a modal loop that never returns.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "plugin/host/VstAbi.h"
+#include "tests/support/Win32ModalWatch.h"
 
 namespace {
 
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
   SetTimer(nullptr, 0, kWatchdogMs, watchdogTimer);
   CreateThread(nullptr, 0, watchdogThread, nullptr, 0, nullptr);
   SetWindowsHookExA(WH_CBT, activationHook, nullptr, GetCurrentThreadId());
+  win32_modal_watch::start(logLine);
 
   HMODULE library = LoadLibraryA(argv[1]);
   if (!library) {

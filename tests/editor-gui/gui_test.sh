@@ -45,6 +45,16 @@ wait_for() {
     sleep 0.1
   done
 }
+# Waits up to $1 seconds until the log has $2 lines matching the extended regular expression $3.
+wait_count() {
+  local tries=$(($1 * 10))
+  while [ "$(grep -cE "$3" "$log" 2>/dev/null)" -lt "$2" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the host ended while waiting for $2 x '$3'"
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "fewer than $2 x '$3' in the log"
+    sleep 0.1
+  done
+}
 field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
 # Pixels that differ between two pictures (ImageMagick prints the count on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -64,13 +74,17 @@ preset_root="$WINEPREFIX/drive_c/Program Files"
 [ "$bits" = 32 ] && preset_root="$WINEPREFIX/drive_c/Program Files (x86)"
 preset_folder="$preset_root/Halvo/Plug-In Settings/Veltran"
 
-# Opens the menu whose button is at window point ($1, $2) and picks its entry after $3 Downs.
+# Opens the menu whose button is at window point ($1, $2) and picks its entry after $3 Downs, once
+# the host has logged the menu on the screen; then waits for it to close.
 choose() {
+  local menus
+  menus=$(grep -c '^MENU SHOWN' "$log")
   xdotool mousemove $((ox + $1)) $((oy + $2)) sleep 0.2 click 1
-  sleep 0.8
+  wait_count 10 $((menus + 1)) '^MENU SHOWN'
   local keys=()
   for ((i = 0; i < $3; ++i)); do keys+=(Down); done
   xdotool key --delay 80 "${keys[@]}" Return
+  wait_count 10 $((menus + 1)) '^MENU CLOSED'
 }
 
 case $scenario in
@@ -109,7 +123,6 @@ case $scenario in
     name="Gui Saved $bits-$$"
     choose 200 14 1
     wait_for 10 '^ACTIVATE #32770\|Save Preset As\|'
-    sleep 0.3
     xdotool type --delay 30 "$name"
     xdotool key Return
     wait_for 10 '^UPDATEDISPLAY'
@@ -126,8 +139,8 @@ case $scenario in
   about)
     choose 457 14 1
     wait_for 10 '^ACTIVATE #32770\|\|About Veltran\|\|Version 3.4\|\|.'
-    sleep 0.3
     xdotool key Return
+    wait_for 10 '^DIALOG CLOSED'
     wait_for 10 '^DESTROY #32770\|$'
     ;;
   web)

@@ -26,7 +26,7 @@
 #include "editor/toolkit/CMovieBitmap.h"
 #include "editor/toolkit/COnOffButton.h"
 #include "editor/toolkit/CParamDisplay.h"
-#include "platform/EditorDialogs.h"
+#include "support/DialogRecorder.h"
 #include "platform/OffscreenWindow.h"
 #include "plugin/CHalvoVST.h"
 #include "presets/PresetFileFormat.h"

@@ -170,6 +170,37 @@ TEST_F(EditorMenus, AFileThatCannotBeWrittenChangesNoNameAndIsNotReportedAsSaved
   EXPECT_STREQ(editor->presetNameText->getText(), nameBefore.c_str());
   EXPECT_EQ(host.count(audioMasterUpdateDisplay), 0);
   EXPECT_EQ(entriesOf(editor->presetMenu).size(), 2u) << "refilled all the same";
+  // Each failed save said so, in a box of the editor's window (none off-screen), with the folder.
+  ASSERT_EQ(dialogs.messageTexts.size(), 2u);
+  EXPECT_EQ(dialogs.messageTexts[0].rfind("The preset could not be saved.\n\nFolder: " + folder, 0), 0u)
+      << dialogs.messageTexts[0];
+  EXPECT_EQ(dialogs.lastMessageOwner, nullptr);
+}
+
+TEST_F(EditorMenus, AFolderThatCannotBeCreatedIsNamedInTheMessageAndChangesNoName) {
+  if (!blockPresetFolder()) GTEST_SKIP() << "the preset folder is the whole prefix's here";
+  openEditor();
+  const std::string nameBefore = programName();
+  dialogs.answerOk = true;
+  dialogs.typedText = "Nowhere";
+  choose(editor->saveMenu, kSaveNew);
+  unblockPresetFolder();
+  ASSERT_EQ(dialogs.messageTexts.size(), 1u);
+  const std::string& text = dialogs.messageTexts[0];
+  EXPECT_EQ(text.rfind("The preset could not be saved.\n\nFolder: ", 0), 0u) << text;
+  EXPECT_NE(text.find("/Halvo\n"), std::string::npos) << "the level that could not be made: " << text;
+  EXPECT_EQ(programName(), nameBefore);
+  EXPECT_STREQ(effect->programStore().getRecord(1).name, "Untitled");
+  EXPECT_TRUE(addedFiles().empty());
+}
+
+TEST_F(EditorMenus, ASuccessfulSaveShowsNoMessage) {
+  openEditor();
+  dialogs.answerOk = true;
+  dialogs.typedText = "Fine";
+  choose(editor->saveMenu, kSaveNew);
+  EXPECT_EQ(addedFiles(), std::set<std::string>{"Fine.prg"});
+  EXPECT_TRUE(dialogs.messageTexts.empty());
 }
 
 TEST_F(EditorMenus, ArrowsStepOnReleaseOnlyAndExactlyOncePerClick) {

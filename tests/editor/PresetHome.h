@@ -6,3 +6,9 @@
 /// Points the preset folder somewhere private where the platform allows; call before the first
 /// buildPresetFolder. Safe to call again.
 void usePrivatePresetHome();
+
+/// Makes the preset folder impossible to create (a file stands where its maker's folder would be)
+/// until unblockPresetFolder; false where the platform's folder can't be moved aside for one
+/// process (Windows: the registry of the whole prefix names it).
+bool blockPresetFolder();
+void unblockPresetFolder();

@@ -78,7 +78,8 @@ TEST(X11ConnectionLoss, TheServerGoingAwayEndsNoProcess) {
     window->flush();
   }
   EXPECT_EQ(window->nativeHandle(), nullptr);
-  EXPECT_EQ(window->popupMenu({"A", "B"}, 0, 0), -1);
+  EXPECT_EQ(window->openPopupSurface(0, 0, 4, 4, pixels.data(), nullptr),
+            nullptr);  // no menu on a lost window
   window.reset();
   // The test's own "host" connection is broken too: it is closed with handlers that return, as
   // Xlib's defaults would end the process.

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/OffscreenWindow.h"
-#include "platform/X11ErrorTrap.h"
-#include "platform/X11Window.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Window.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST_F(X11Test, TheChildShowsTheFrameBufferAndSurvivesItsParent) {
   backend->invalidate(0, 0, w, h);
   backend->flush();
   EXPECT_EQ(backend->nativeHandle(), nullptr);
-  EXPECT_EQ(backend->popupMenu({"A", "B"}, 0, 0), -1);
+  EXPECT_EQ(backend->openPopupSurface(0, 0, 4, 4, pixels.data(), nullptr),
+            nullptr);  // no menu on a lost window
   backend.reset();
   EXPECT_EQ(hostErrors, 0);
 }

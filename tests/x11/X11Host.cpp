@@ -2,7 +2,10 @@
 // inside (the parent that Linux hosts hand to effEditOpen), on a Display connection of its own,
 // idles the editor every 30 ms as hosts do, and logs what a driver script checks: the child
 // window's place, size and parent, the host callbacks (automation, begin/end edit), and a PNG of
-// what the editor drew (face mode, as a PPM). The script steers it with a command file next to the log.
+// what the editor drew (face mode, as a PPM), and, from a watcher thread (X11ModalWatch.h), every
+// menu and dialog of the editor as it takes input and as it goes. The script steers it with a
+// command file next to the log. The log and the face mode's editor are shared with the Win32 test
+// host (tests/support/FaceHost.h).
 //
 //   x11_host LOG face            the toolkit's demo face in a frame on the holder
 //   x11_host LOG plugin LIB.so   the plug-in, loaded through its entry point VSTPluginMain
@@ -20,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,80 +30,29 @@
 #include <thread>
 #include <vector>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CControlListener.h"
-#include "editor/toolkit/CFrame.h"
-#include "plugin/host/AudioEffectX.h"
-#include "toolkit/DemoFace.h"
+#include "X11ModalWatch.h"
+#include "support/FaceHost.h"
+
+using face_host::FaceEditor;
+using face_host::FaceEffect;
+using face_host::hostCallback;
+using face_host::logLine;
 
 namespace {
 
-FILE* logFile = nullptr;
 std::string logPath;
 constexpr int kHolderX = 20, kHolderY = 30;
 constexpr unsigned long kGreen = 0x008000;
 
-void logLine(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(logFile, format, args);
-  va_end(args);
-  std::fputc('\n', logFile);
-  std::fflush(logFile);
+// Errors of the watcher's connection are forgiven (a window it follows may be gone); any other
+// error reaching the host is reported, as Xlib's default handler would before ending the process.
+Display* watcherConnection = nullptr;
+int hostErrorHandler(Display* display, XErrorEvent* error) {
+  if (display == watcherConnection) return 0;
+  std::fprintf(stderr, "X Error of failed request: code %d, request %d\n", error->error_code,
+               error->request_code);
+  return 0;
 }
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
-  switch (opcode) {
-    case audioMasterVersion:
-      return kVstVersion;
-    case audioMasterAutomate:
-      logLine("AUTOMATE %d %.4f", static_cast<int>(index), static_cast<double>(opt));
-      return 0;
-    case audioMasterBeginEdit:
-    case audioMasterEndEdit:
-      logLine("HOST %s %d", opcode == audioMasterBeginEdit ? "BEGIN" : "END", static_cast<int>(index));
-      return 0;
-    default:
-      return 0;
-  }
-}
-
-// Face mode: the demo face in an editor of its own, whose controls automate a bare effect.
-class FaceEffect : public AudioEffectX {
-public:
-  FaceEffect() : AudioEffectX(hostCallback, 1, 9) {}
-  void processReplacing(float**, float**, VstInt32) override {}
-};
-
-class FaceEditor : public AEffGUIEditor, public CControlListener {
-public:
-  explicit FaceEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
-    rect.right = 660;
-    rect.bottom = 289;
-  }
-  bool open(void* parent) override {
-    AEffGUIEditor::open(parent);
-    delete frame;  // opened twice: the first window goes
-    face = demo_face::build(parent, this, this);
-    frame = face.frame;
-    return true;
-  }
-  void close() override {
-    delete frame;
-    frame = nullptr;
-    AEffGUIEditor::close();
-  }
-  void valueChanged(CDrawContext*, CControl* control) override {
-    if (control == face.presetMenu) {
-      char text[256];
-      logLine("MENU %ld %s", face.presetMenu->getCurrent(text), text);
-    } else {
-      logLine("VALUE %ld %.4f", control->getTag(), static_cast<double>(control->getValue()));
-      if (control->getTag() < 9) effect->setParameterAutomated(control->getTag(), control->getValue());
-    }
-  }
-  demo_face::Face face;
-};
 
 struct Host {
   Display* display = nullptr;
@@ -299,28 +250,22 @@ struct Host {
   }
 };
 
-std::string readCommand(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return {};
-  char word[64] = {};
-  const size_t n = std::fread(word, 1, sizeof word - 1, f);
-  std::fclose(f);
-  if (n == 0) return {};  // still being written
-  std::remove(path.c_str());
-  return word;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return 1;
   logPath = argv[1];
-  logFile = std::fopen(argv[1], "wb");
-  if (!logFile) return 1;
+  face_host::logFile() = std::fopen(argv[1], "wb");
+  if (!face_host::logFile()) return 1;
   const std::string mode = argv[2];
+  // The watcher's thread uses Xlib too.
+  XInitThreads();
+  XSetErrorHandler(hostErrorHandler);
   Host host;
   host.display = XOpenDisplay(nullptr);
   if (!host.display) return 77;
+  x11_modal_watch::Watcher watcher(logLine);
+  watcherConnection = watcher.connection();
 
   void* library = nullptr;
   FaceEffect* faceEffect = nullptr;
@@ -373,7 +318,7 @@ int main(int argc, char** argv) {
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     poll(&fd, 1, 30);
     if (host.open) host.dispatch(effEditIdle);
-    const std::string line = readCommand(commandPath);
+    const std::string line = face_host::readCommand(commandPath);
     if (!line.empty()) running = host.command(line);
   }
   if (host.open) host.closeEditor();  // as hosts do: the editor goes before the window it lives in
@@ -386,6 +331,7 @@ int main(int argc, char** argv) {
     dlclose(library);
   }
   logLine("CLOSED");
-  std::fclose(logFile);
+  std::fclose(face_host::logFile());
+  face_host::logFile() = nullptr;
   return running ? 2 : 0;
 }

@@ -99,28 +99,31 @@ printf '%s\n' "\$#" "\$@" >> "$dir/opened.txt"
 EOF
 chmod +x "$dir/stub/xdg-open"
 presets="$dir/data/Halvo/Plug-In Settings/Veltran"
-dialog_id() {  # window name pattern, seconds: the id of our dialog window, or nothing
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id=$(xdotool search --class Veltran 2>/dev/null | head -1)
-    [ -n "$id" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+# The host's watcher logs each menu and dialog of the editor as it takes input and as it goes
+# (MENU SHOWN, MENU CLOSED, DIALOG SHOWN caption, DIALOG CLOSED caption): the script waits for
+# those lines before it types or clicks into them.
+count() { grep -c -- "$1" "$log" 2>/dev/null; }
+open_menu() {  # frame x y: click a menu's control, then wait until its menu takes input
+  local n
+  n=$(count '^MENU SHOWN')
+  click_at "$1" "$2"
+  waitfor '^MENU SHOWN' 10 $((n + 1)) || fail "no menu appeared at ($1, $2)"
 }
-no_dialog() {  # seconds: until no dialog of ours is left
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    [ -z "$(xdotool search --class Veltran 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
+menu_closed() {  # every menu shown so far has gone
+  waitfor '^MENU CLOSED' 10 "$(count '^MENU SHOWN')" || fail "the menu stayed open"
+}
+dialog_shown() {  # caption [count]: until the count-th dialog with that caption takes input
+  waitfor "^DIALOG SHOWN $1\$" 10 "${2:-1}" || fail "no dialog '$1' appeared"
+}
+dialog_closed() {  # every dialog shown so far has gone
+  waitfor '^DIALOG CLOSED' 10 "$(count '^DIALOG SHOWN')" || fail "the dialog stayed open"
 }
 menu_entry() {  # control-left control-top entry-centre-y: click an entry of a menu opened there
   xdotool mousemove $((ox + $1 + 40)) $((oy + $2 + $3)) sleep 0.2 click 1
+  menu_closed
 }
-save_menu() { click_at 200 14; sleep 0.5; }   # saveMenu (183, 6, 222, 23), opens at (183, 6)
-maker_menu() { click_at 455 14; sleep 0.5; }  # makerMenu (438, 6, 477, 22), opens at (438, 6)
+save_menu() { open_menu 200 14; }   # saveMenu (183, 6, 222, 23), opens at (183, 6)
+maker_menu() { open_menu 455 14; }  # makerMenu (438, 6, 477, 22), opens at (438, 6)
 
 case $scenario in
 face)
@@ -158,35 +161,33 @@ face)
 menu)
   start_host face
   # The preset menu (245, 7, 415, 21), style 0x200: the list opens at the control's top-left.
-  click_at 300 14
-  sleep 0.5
+  open_menu 300 14
   shot "$dir/menu.png"
   [ "$(pixel "$dir/menu.png" $((ox + 245 + 10)) $((oy + 7 + 10)))" = f2f2f2 ] ||
     fail "no menu face at the control's top-left corner: $(pixel "$dir/menu.png" $((ox + 255)) $((oy + 17)))"
   [ "$(pixel "$dir/menu.png" $((ox + 245)) $((oy + 7)))" = 979797 ] || fail "the menu's corner is not at (245, 7)"
   xdotool key Down sleep 0.1 key Down sleep 0.1 key Return
-  waitfor '^MENU ' 10 || fail "no choice came back from the keyboard"
-  [ "$(grep '^MENU ' "$log" | tail -1)" = "MENU 2 Gentle Bus" ] || fail "keyboard choice: $(grep '^MENU ' "$log" | tail -1)"
+  menu_closed
+  waitfor '^CHOSEN ' 10 || fail "no choice came back from the keyboard"
+  [ "$(grep '^CHOSEN ' "$log" | tail -1)" = "CHOSEN 2 Gentle Bus" ] || fail "keyboard choice: $(grep '^CHOSEN ' "$log" | tail -1)"
 
   # Entries are 20 pixels high after a 2-pixel border, a separator 7: "Vocal Rider" spans 49 to 69.
-  click_at 300 14
-  sleep 0.5
+  open_menu 300 14
   xdotool mousemove $((ox + 300)) $((oy + 7 + 59)) sleep 0.2 click 1
-  waitfor '^MENU ' 10 2 || fail "no choice came back from the click"
-  [ "$(grep '^MENU ' "$log" | tail -1)" = "MENU 3 Vocal Rider" ] || fail "click choice: $(grep '^MENU ' "$log" | tail -1)"
+  menu_closed
+  waitfor '^CHOSEN ' 10 2 || fail "no choice came back from the click"
+  [ "$(grep '^CHOSEN ' "$log" | tail -1)" = "CHOSEN 3 Vocal Rider" ] || fail "click choice: $(grep '^CHOSEN ' "$log" | tail -1)"
 
   # Escape, and a click outside: closed without a choice, and the window takes clicks again.
-  click_at 300 14
-  sleep 0.5
+  open_menu 300 14
   xdotool key Escape
-  sleep 0.3
-  click_at 300 14
-  sleep 0.5
+  menu_closed
+  open_menu 300 14
   xdotool mousemove $((hx + 5)) $((hy + 5)) sleep 0.2 click 1
-  sleep 0.5
+  menu_closed
   shot "$dir/closed.png"
   [ "$(pixel "$dir/closed.png" $((ox + 255)) $((oy + 17)))" != f2f2f2 ] || fail "the menu is still on the screen"
-  [ "$(grep -c '^MENU ' "$log")" = 2 ] || fail "a dismissed menu made a choice: $(grep '^MENU ' "$log" | tail -1)"
+  [ "$(grep -c '^CHOSEN ' "$log")" = 2 ] || fail "a dismissed menu made a choice: $(grep '^CHOSEN ' "$log" | tail -1)"
   click_at 580 134
   waitfor '^AUTOMATE 1 ' 5 || fail "the window takes no clicks after the menus"
   stop_host
@@ -232,12 +233,11 @@ save)
   name40="Forty characters of a preset name, typed"
   save_menu
   menu_entry 183 6 12  # "Save New Preset As..."
-  id=$(dialog_id "Save Preset As" 10) || fail "no Save-As dialog appeared"
-  sleep 0.3
+  dialog_shown "Save Preset As"
   shot "$dir/dialog.png"
   xdotool type --delay 15 "$name40"
   xdotool key Return
-  no_dialog 10 || fail "the dialog stayed open after Return"
+  dialog_closed
   want="$presets/${name40:0:31}.prg"
   for ((i = 0; i < 50; i++)); do [ -f "$want" ] && break; sleep 0.1; done
   [ -f "$want" ] || fail "no preset file '${name40:0:31}.prg': $(ls "$presets" 2>&1)"
@@ -245,27 +245,26 @@ save)
 
   save_menu
   menu_entry 183 6 12
-  dialog_id "Save Preset As" 10 >/dev/null || fail "no Save-As dialog the second time"
+  dialog_shown "Save Preset As" 2
   xdotool type --delay 15 "Not saved"
   xdotool key Escape
-  no_dialog 10 || fail "the dialog stayed open after Escape"
-  sleep 0.5
+  dialog_closed
   [ ! -e "$presets/Not saved.prg" ] || fail "Escape saved the preset"
 
   # The current record now bears the typed name: "Save Current Preset" writes it without asking.
   touch -d '2000-01-01' "$want"
   save_menu
   xdotool key Down sleep 0.1 key Down sleep 0.1 key Return
-  sleep 1
-  [ -z "$(xdotool search --class Veltran 2>/dev/null)" ] || fail "Save Current Preset asked for a name"
+  menu_closed
+  for ((i = 0; i < 50; i++)); do [ "$(stat -c %Y "$want")" -gt 946684800 ] && break; sleep 0.1; done
   [ "$(stat -c %Y "$want")" -gt 946684800 ] || fail "Save Current Preset did not write the file again"
+  [ "$(count '^DIALOG SHOWN')" = 2 ] || fail "Save Current Preset asked for a name"
   [ "$(ls "$presets" | wc -l)" = 1 ] || fail "unexpected preset files: $(ls "$presets")"
 
   # The preset menu, by keyboard: Home and Return choose "Factory Setting", which sets all nine
   # parameters again and reports each to the host.
   before=$(grep -c '^AUTOMATE 8 ' "$log")
-  click_at 300 14
-  sleep 0.5
+  open_menu 300 14
   xdotool key Home sleep 0.1 key Return
   waitfor '^AUTOMATE 8 ' 5 $((before + 1)) || fail "choosing Factory Setting from the preset menu applied nothing"
   stop_host
@@ -275,11 +274,11 @@ about)
   start_host plugin "$plugin"
   maker_menu
   xdotool key Down sleep 0.1 key Return  # "About Veltran..."
-  id=$(dialog_id "" 10) || fail "no About box appeared"
-  sleep 0.5
+  menu_closed
+  dialog_shown ""
   shot "$dir/about.png"
   xdotool key Return
-  no_dialog 10 || fail "the About box stayed open after Return"
+  dialog_closed
   click_at 580 134  # the bypass button: the editor takes input again
   waitfor '^AUTOMATE 1 ' 5 || fail "the window takes no clicks after the About box"
   stop_host
@@ -292,6 +291,7 @@ web)
   for ((i = 0; i < 50; i++)); do [ -s "$dir/opened.txt" ] && break; sleep 0.1; done
   maker_menu
   xdotool key End sleep 0.1 key Return  # "Check Updates"
+  menu_closed
   for ((i = 0; i < 50; i++)); do [ "$(wc -l < "$dir/opened.txt" 2>/dev/null)" -ge 4 ] && break; sleep 0.1; done
   got=$(tr '\n' ' ' < "$dir/opened.txt" 2>/dev/null)
   [ "$got" = "1 $site/index.html 1 $site/downloads/index.html " ] || fail "the opener was run with: $got"

@@ -1,5 +1,6 @@
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,11 @@ void removePrivateHome() {
   std::filesystem::remove_all(privateHome(), ignored);
 }
 
+std::string& blockedHome() {
+  static std::string home;
+  return home;
+}
+
 }  // namespace
 
 void usePrivatePresetHome() {
@@ -27,4 +33,22 @@ void usePrivatePresetHome() {
   privateHome() = pattern;
   setenv("XDG_DATA_HOME", pattern.c_str(), 1);
   std::atexit(removePrivateHome);
+}
+
+bool blockPresetFolder() {
+  usePrivatePresetHome();
+  blockedHome() = privateHome() + "-blocked";
+  std::error_code error;
+  std::filesystem::create_directories(blockedHome(), error);
+  FILE* file = std::fopen((blockedHome() + "/Halvo").c_str(), "w");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  setenv("XDG_DATA_HOME", blockedHome().c_str(), 1);
+  return true;
+}
+
+void unblockPresetFolder() {
+  setenv("XDG_DATA_HOME", privateHome().c_str(), 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(blockedHome(), ignored);
 }

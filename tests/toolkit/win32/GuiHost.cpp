@@ -8,74 +8,25 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CControlListener.h"
-#include "editor/toolkit/CFrame.h"
-#include "plugin/host/AudioEffectX.h"
-#include "toolkit/DemoFace.h"
+#include "support/FaceHost.h"
+#include "support/Win32ModalWatch.h"
+
+using face_host::FaceEditor;
+using face_host::FaceEffect;
+using face_host::logLine;
 
 namespace {
 
-FILE* logFile = nullptr;
 std::string commandPath;
 constexpr UINT_PTR kIdleTimer = 1, kWatchdogTimer = 2;
 constexpr int kChildX = 20, kChildY = 30;  // the child's place in the host's client area
-
-void logLine(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(logFile, format, args);
-  va_end(args);
-  std::fputc('\n', logFile);
-  std::fflush(logFile);
-}
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
-  if (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
-    logLine("HOST %s %d", opcode == audioMasterBeginEdit ? "BEGIN" : "END", static_cast<int>(index));
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-class HostEffect : public AudioEffectX {
-public:
-  HostEffect() : AudioEffectX(hostCallback, 1, 9) {}
-  void processReplacing(float**, float**, VstInt32) override {}
-};
-
-class FaceEditor : public AEffGUIEditor, public CControlListener {
-public:
-  explicit FaceEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
-    rect.right = 660;
-    rect.bottom = 289;
-  }
-  bool open(void* parent) override {
-    AEffGUIEditor::open(parent);
-    face = demo_face::build(parent, this, this);
-    frame = face.frame;
-    return true;
-  }
-  void close() override {
-    delete frame;
-    frame = nullptr;
-    AEffGUIEditor::close();
-  }
-  void valueChanged(CDrawContext*, CControl* control) override {
-    if (control == face.presetMenu) {
-      char text[256];
-      logLine("MENU %ld %s", face.presetMenu->getCurrent(text), text);
-    } else {
-      logLine("VALUE %ld %.4f", control->getTag(), static_cast<double>(control->getValue()));
-    }
-  }
-  demo_face::Face face;
-};
 
 // Points of the face worth comparing with the screen: the threshold knob, the needle, the preset
 // name box, the status line.
 const POINT kSamples[] = {{263, 80},  {250, 100}, {280, 120}, {263, 90},
                           {110, 150}, {250, 14},  {500, 15},  {30, 270}};
 
-HostEffect* effect = nullptr;
+FaceEffect* effect = nullptr;
 FaceEditor* editor = nullptr;
 HWND child = nullptr;
 
@@ -95,14 +46,10 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_TIMER:
       if (wParam == kWatchdogTimer) ExitProcess(2);
       dispatch(effEditIdle);
-      if (FILE* command = std::fopen(commandPath.c_str(), "rb")) {
-        char word[16] = {};
-        const size_t n = std::fread(word, 1, sizeof word - 1, command);
-        std::fclose(command);
-        if (n == 0) return 0;  // the script is still writing it
-        std::remove(commandPath.c_str());
-        if (std::string(word).rfind("sample", 0) == 0) logSamples();
-        if (std::string(word).rfind("quit", 0) == 0) {
+      {
+        const std::string word = face_host::readCommand(commandPath);
+        if (word.rfind("sample", 0) == 0) logSamples();
+        if (word.rfind("quit", 0) == 0) {
           dispatch(effEditClose);  // as hosts do: the editor goes before the window it lives in
           DestroyWindow(window);
         }
@@ -128,8 +75,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  logFile = std::fopen(argv[1], "wb");
-  if (!logFile) return 1;
+  face_host::logFile() = std::fopen(argv[1], "wb");
+  if (!face_host::logFile()) return 1;
+  win32_modal_watch::start(logLine);
   commandPath = std::string(argv[1]) + ".cmd";
 
   WNDCLASSA wc{};
@@ -149,7 +97,7 @@ int main(int argc, char** argv) {
   ShowWindow(host, SW_SHOWNORMAL);
   UpdateWindow(host);
 
-  effect = new HostEffect();
+  effect = new FaceEffect();
   editor = new FaceEditor(effect);
   dispatch(effEditOpen, holder);
   child = static_cast<HWND>(editor->getFrame()->getSystemWindow());
@@ -174,6 +122,7 @@ int main(int argc, char** argv) {
   }
   delete effect;
   logLine("CLOSED");
-  std::fclose(logFile);
+  std::fclose(face_host::logFile());
+  face_host::logFile() = nullptr;
   return 0;
 }

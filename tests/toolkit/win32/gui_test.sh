@@ -86,11 +86,12 @@ check_samples "$work/dragged.png"
 
 # Click the preset menu (245, 7, 415, 21) and pick the second real entry with the keyboard.
 xdotool mousemove $((ox + 300)) $((oy + 14)) sleep 0.2 click 1
-sleep 1
+waitfor '^MENU SHOWN' 10 || fail "no pop-up menu appeared"
 xdotool key Down sleep 0.1 key Down sleep 0.1 key Return
-waitfor '^MENU ' 10 || fail "no choice came back from the pop-up menu"
-choice=$(tr -d '\r' < "$log" | grep '^MENU ' | tail -1)
-[ "$choice" = "MENU 2 Gentle Bus" ] || fail "menu choice: $choice"
+waitfor '^MENU CLOSED' 10 || fail "the pop-up menu did not close"
+waitfor '^CHOSEN ' 10 || fail "no choice came back from the pop-up menu"
+choice=$(tr -d '\r' < "$log" | grep '^CHOSEN ' | tail -1)
+[ "$choice" = "CHOSEN 2 Gentle Bus" ] || fail "menu choice: $choice"
 
 command quit
 waitfor '^CLOSED' 15 || fail "the host did not close the editor and quit"

@@ -1,7 +1,8 @@
 // The look and the geometry of a pop-up menu that the toolkit draws itself, for window systems
 // without a native menu (X11): where each entry lies, which entry a point or an arrow key reaches,
-// and the picture of the menu with one entry highlighted. Separators ("-") are thin lines that can
-// be neither highlighted nor chosen.
+// and the picture of the menu with one entry highlighted, close to a classic Windows menu at 96 dpi
+// so that both systems look alike. Separators ("-") are thin lines that can be neither highlighted
+// nor chosen.
 #pragma once
 
 #include <string>
@@ -10,9 +11,9 @@
 #include "editor/toolkit/CPixelBuffer.h"
 #include "editor/toolkit/CRect.h"
 
-class X11MenuLayout {
+class CMenuLayout {
 public:
-  explicit X11MenuLayout(const std::vector<std::string>& items);
+  explicit CMenuLayout(const std::vector<std::string>& items);
 
   int width() const { return totalWidth; }
   int height() const { return totalHeight; }

@@ -8,7 +8,9 @@
 // trap also holds the I/O error handler, and a connection opened with openDisplay() survives its
 // loss; connectionLost() then tells the loops reading it to stop.
 //
-// Thread rule: the editor's window thread. Traps nest; the innermost one answers for its display.
+// Thread rule: a trap belongs to the thread that sets it, the thread that owns its display. Traps
+// nest per thread; the innermost one of the thread answers for its display. Editors on several
+// threads (two instances' editors) may set traps at once: the process-wide handler swap is locked.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -45,7 +47,5 @@ private:
   bool displayOpen = true;
   int errors = 0;
   int errorCode = 0;
-  X11ErrorTrap* outer;
-  int (*previous)(Display*, XErrorEvent*);
-  int (*previousIo)(Display*);
+  X11ErrorTrap* outer;  // the thread's enclosing trap
 };

@@ -1,4 +1,4 @@
-#include "platform/X11Surface.h"
+#include "platform/x11/X11Surface.h"
 
 #include <X11/Xutil.h>
 

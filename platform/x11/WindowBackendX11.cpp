@@ -2,7 +2,8 @@
 
 #include "platform/OffscreenWindow.h"
 #include "platform/WindowBackend.h"
-#include "platform/X11Window.h"
+#include "platform/x11/X11ModalWindow.h"
+#include "platform/x11/X11Window.h"
 
 // Hosts on Linux pass an X11 window id as the parent. Without a parent, or where no X window can
 // be made in it (no display, a stale id), the frame draws off-screen: the editor still works, and
@@ -14,4 +15,12 @@ std::unique_ptr<WindowBackend> WindowBackend::create(void* parentWindow, int wid
     if (auto window = X11Window::open(parent, width, height, pixels, events)) return window;
   }
   return std::make_unique<OffscreenWindow>(width, height, pixels, events);
+}
+
+std::unique_ptr<ModalSurface> ModalSurface::createModalWindow(const std::string& caption, int width,
+                                                              int height, const std::uint32_t* pixels,
+                                                              SurfaceEvents* events, void* ownerWindow) {
+  return std::make_unique<X11ModalWindow>(
+      caption, width, height, pixels, events,
+      static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(ownerWindow)));
 }

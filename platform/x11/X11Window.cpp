@@ -1,11 +1,13 @@
-#include "platform/X11Window.h"
+#include "platform/x11/X11Window.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
-#include "platform/X11ErrorTrap.h"
-#include "platform/X11PopupMenu.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Keys.h"
+#include "platform/x11/X11PopupSurface.h"
 
 namespace {
 
@@ -21,22 +23,9 @@ int inputFrom(unsigned state) {
   return input;
 }
 
-// The WindowInput bit of an X button; 0 for the wheel (4 to 7) and extra buttons, which the Win32
-// window does not report either.
-int buttonBit(unsigned button) {
-  switch (button) {
-    case Button1:
-      return kWindowLeftButton;
-    case Button2:
-      return kWindowMiddleButton;
-    case Button3:
-      return kWindowRightButton;
-    default:
-      return 0;
-  }
-}
-
-// The open windows, for serviceAllWhileModal. The editor's window thread alone adds and removes.
+// The open windows of every editor in the process, for serviceAllWhileModal. Two instances' editors
+// may live on two threads: the list is locked, and each thread services only its own windows.
+std::mutex openWindowsLock;
 std::vector<X11Window*>& openWindows() {
   static std::vector<X11Window*> windows;
   return windows;
@@ -92,13 +81,18 @@ X11Window::X11Window(Display* display, Window window, int width, int height, con
       dirtyLeft(0),
       dirtyTop(0),
       dirtyRight(width),
-      dirtyBottom(height) {
+      dirtyBottom(height),
+      owner(std::this_thread::get_id()) {
+  std::lock_guard<std::mutex> lock(openWindowsLock);
   openWindows().push_back(this);
 }
 
 X11Window::~X11Window() {
-  auto& windows = openWindows();
-  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  {
+    std::lock_guard<std::mutex> lock(openWindowsLock);
+    auto& windows = openWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  }
   X11ErrorTrap trap(display);
   // The window may already be gone with the host's; the trap takes the BadWindow that would bring.
   if (window) XDestroyWindow(display, window);
@@ -145,7 +139,7 @@ void X11Window::handle(XEvent& event) {
       dragging = false;
       break;
     case ButtonPress: {
-      const int bit = buttonBit(event.xbutton.button);
+      const int bit = windowButtonOf(event.xbutton.button);
       if (!bit) break;
       // The state is from before the press; Win32 reports the pressed button as held.
       if (events->onMouseDown(event.xbutton.x, event.xbutton.y, inputFrom(event.xbutton.state) | bit))
@@ -164,7 +158,7 @@ void X11Window::handle(XEvent& event) {
       break;
     }
     case ButtonRelease: {
-      const int bit = buttonBit(event.xbutton.button);
+      const int bit = windowButtonOf(event.xbutton.button);
       if (!bit) break;
       // The state still holds the released button; Win32 no longer does.
       endDrag(event.xbutton.x, event.xbutton.y, inputFrom(event.xbutton.state) & ~bit);
@@ -207,24 +201,59 @@ void X11Window::present() {
   dirtyRight = dirtyBottom = 0;
 }
 
-int X11Window::popupMenu(const std::vector<std::string>& items, int x, int y) {
-  if (!window || items.empty()) return -1;
+int X11Window::popupMenu(const std::vector<std::string>&, int, int) {
+  return kNoNativeMenu;
+}
+
+namespace {
+
+// Marks the window's connection as read by a pop-up surface's loop for as long as the surface lives.
+class ModalOnWindow : public ModalSurface {
+public:
+  ModalOnWindow(std::unique_ptr<ModalSurface> surface, bool& modal)
+      : surface(std::move(surface)), modal(modal) {}
+  void present() override { surface->present(); }
+  bool run() override {
+    modal = true;
+    const bool ended = surface->run();
+    modal = false;
+    return ended;
+  }
+  void endModal() override { surface->endModal(); }
+
+private:
+  std::unique_ptr<ModalSurface> surface;
+  bool& modal;
+};
+
+}  // namespace
+
+std::unique_ptr<ModalSurface> X11Window::openPopupSurface(int x, int y, int width, int height,
+                                                          const std::uint32_t* pixels,
+                                                          SurfaceEvents* events) {
+  if (!window || width <= 0 || height <= 0) return nullptr;
   X11ErrorTrap trap(display);
   Window child;
   int rootX = 0, rootY = 0;
   if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child) ||
       trap.failedSoFar())
-    return -1;
-  X11PopupMenu menu(display, items);
-  modal = true;
-  const int chosen = menu.run(rootX, rootY, [this](XEvent& event) { handleWhileModal(event); });
-  modal = false;
-  return chosen;
+    return nullptr;
+  return std::make_unique<ModalOnWindow>(
+      std::make_unique<X11PopupSurface>(display, rootX, rootY, width, height, pixels, events,
+                                        [this](XEvent& event) { handleWhileModal(event); }),
+      modal);
 }
 
 void X11Window::serviceAllWhileModal() {
-  for (X11Window* w : openWindows()) {
-    // A menu's own loop already reads that connection.
+  std::vector<X11Window*> mine;
+  {
+    std::lock_guard<std::mutex> lock(openWindowsLock);
+    for (X11Window* w : openWindows())
+      if (w->owner == std::this_thread::get_id()) mine.push_back(w);
+  }
+  // Only this thread destroys its own windows, so they outlive the loop without the lock.
+  for (X11Window* w : mine) {
+    // A pop-up surface's own loop already reads that connection.
     if (w->modal || !w->window) continue;
     X11ErrorTrap trap(w->display);
     while (w->window && !X11ErrorTrap::connectionLost(w->display) && XPending(w->display)) {

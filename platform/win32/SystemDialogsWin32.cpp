@@ -1,13 +1,13 @@
-// The editor's dialogs on Windows: the Save-As dialog from the library's resources, the About box
-// as a message box, and the shell for web pages.
+// The editor's dialogs on Windows, the system's own: the Save-As dialog from the library's
+// resources, the About box and the warnings as message boxes, and the shell for web pages.
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
 #include <cstring>
 
-#include "platform/EditorDialogs.h"
 #include "platform/ModuleHandle.h"
+#include "platform/SystemDialogs.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ constexpr int kSavePresetDialog = 1028;
 constexpr int kNameField = 100;
 
 // The dialog procedure gets no pointer to the editor: the name travels through this buffer, which
-// is used only between the start and the end of one modal dialog on the window's thread.
-char dialogName[editordialogs::kMaxTypedName + 1];
+// is used only between the start and the end of one modal dialog on the window's thread (one
+// buffer per thread: two instances' editors may run their dialogs on two threads).
+thread_local char dialogName[systemdialogs::kMaxTypedName + 1];
 
 HINSTANCE moduleOf(HWND owner) {
   // The owner is the frame's child window, created with the library's module: its template lives
@@ -55,15 +56,18 @@ INT_PTR CALLBACK savePresetDialogProc(HWND dialog, UINT message, WPARAM wParam, 
   }
 }
 
-namespace editordialogs {
+namespace systemdialogs {
 
 bool hasEditorWindowSystem() {
   return true;
 }
 
-namespace native {
+bool hasNativeDialogs() {
+  return true;
+}
 
 void runSavePresetDialog(void* ownerWindow, char* name) {
+  name[0] = 0;
   HWND owner = static_cast<HWND>(ownerWindow);
   dialogName[0] = 0;
   DialogBoxParamA(moduleOf(owner), MAKEINTRESOURCEA(kSavePresetDialog), owner, savePresetDialogProc, 0);
@@ -74,10 +78,12 @@ void showAboutBox(const char* text) {
   MessageBoxA(nullptr, text, "", MB_OK | MB_ICONINFORMATION);
 }
 
+void showMessageBox(void* ownerWindow, const char* caption, const char* text) {
+  MessageBoxA(static_cast<HWND>(ownerWindow), text, caption ? caption : "", MB_OK | MB_ICONWARNING);
+}
+
 void openUrl(const char* url) {
   ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-}  // namespace native
-
-}  // namespace editordialogs
+}  // namespace systemdialogs

@@ -1,4 +1,4 @@
-#include "platform/X11MenuLayout.h"
+#include "editor/toolkit/CMenuLayout.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ bool isSeparator(const std::string& item) {
 
 }  // namespace
 
-X11MenuLayout::X11MenuLayout(const std::vector<std::string>& items) : items(items) {
+CMenuLayout::CMenuLayout(const std::vector<std::string>& items) : items(items) {
   CFontRenderer& fonts = CFontRenderer::instance();
   int widest = 0;
   for (const std::string& item : items)
@@ -44,19 +44,19 @@ X11MenuLayout::X11MenuLayout(const std::vector<std::string>& items) : items(item
   totalHeight = y + kBorder;
 }
 
-bool X11MenuLayout::isChoosable(int index) const {
+bool CMenuLayout::isChoosable(int index) const {
   return index >= 0 && index < static_cast<int>(items.size()) &&
          !isSeparator(items[static_cast<size_t>(index)]);
 }
 
-int X11MenuLayout::itemAt(int x, int y) const {
+int CMenuLayout::itemAt(int x, int y) const {
   const CPoint where(x, y);
   for (size_t i = 0; i < rects.size(); ++i)
     if (rects[i].pointInside(where)) return isChoosable(static_cast<int>(i)) ? static_cast<int>(i) : -1;
   return -1;
 }
 
-int X11MenuLayout::step(int current, int direction) const {
+int CMenuLayout::step(int current, int direction) const {
   const int n = static_cast<int>(items.size());
   if (n == 0) return -1;
   int index = current;
@@ -68,7 +68,7 @@ int X11MenuLayout::step(int current, int direction) const {
   return -1;
 }
 
-void X11MenuLayout::draw(CPixelBuffer& target, int highlighted) const {
+void CMenuLayout::draw(CPixelBuffer& target, int highlighted) const {
   CDrawContext context(target);
   CFontRenderer& fonts = CFontRenderer::instance();
   // fillRect leaves out the first row and column: every rectangle below starts one pixel early.
