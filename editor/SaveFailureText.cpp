@@ -17,6 +17,7 @@ const ReasonText kSystemReasons[] = {
     {FileError::pathTooLong, "The path would be too long for the system."},
     {FileError::notFound, "The folder does not exist and could not be created."},
     {FileError::readOnly, "A preset of that name is read-only."},
+    {FileError::notAFolder, "A file stands where this folder belongs."},
 };
 
 std::string systemReason(const presetfs::FileResult& system) {

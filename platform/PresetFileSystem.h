@@ -17,6 +17,7 @@ enum class FileError {
   pathTooLong,   // the system refuses a name or path this long
   notFound,      // a folder on the way does not exist
   readOnly,      // the file exists and is marked read-only
+  notAFolder,    // something that is not a folder stands where a folder level belongs
   other,         // any other failure; FileResult::systemCode says which
 };
 

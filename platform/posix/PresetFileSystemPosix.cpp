@@ -41,8 +41,9 @@ FileResult failure(int code) {
     case ENAMETOOLONG:
       return {FileError::pathTooLong, code};
     case ENOENT:
-    case ENOTDIR:
       return {FileError::notFound, code};
+    case ENOTDIR:
+      return {FileError::notAFolder, code};
     default:
       return {FileError::other, code};
   }
@@ -100,7 +101,10 @@ bool folderExists(const char* path) {
 
 FileResult createFolder(const char* path) {
   if (mkdir(path, 0777) == 0) return {};
-  return failure(errno);
+  const int code = errno;
+  // Called for a level that is no folder: whatever exists there is something else.
+  if (code == EEXIST) return {FileError::notAFolder, code};
+  return failure(code);
 }
 
 bool listFolder(const char* folder, const std::function<bool(const char*, EntryKind)>& visit) {

@@ -101,7 +101,10 @@ bool folderExists(const char* path) {
 
 FileResult createFolder(const char* path) {
   if (CreateDirectoryA(path, nullptr)) return {};
-  return failure(GetLastError());
+  const DWORD code = GetLastError();
+  // Called for a level that is no folder: whatever exists there is something else.
+  if (alreadyExists(code)) return {FileError::notAFolder, static_cast<int>(code)};
+  return failure(code);
 }
 
 bool listFolder(const char* folder, const std::function<bool(const char*, EntryKind)>& visit) {

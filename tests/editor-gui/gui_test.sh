@@ -6,6 +6,8 @@
 #   window  the editor opens at 660 x 289 and shows the background and the controls (screenshot)
 #   drag    a drag on the Threshold knob reaches the host as beginEdit, automate, endEdit
 #   save    "Save New Preset As...", a typed name and Return write <name>.prg in the preset folder
+#   savefail with a file where the preset folder belongs, the save shows a warning box saying why,
+#           which closes with Return
 #   about   the About box appears with its text and goes with Return
 #   web     "Halvo Website" reaches the (stub) browser with the page's address
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
@@ -135,6 +137,26 @@ case $scenario in
     size=$(stat -c %s "$preset_folder/$name.prg")
     rm -f "$preset_folder/$name.prg"
     [ "$size" = 72 ] || fail "'$name.prg' holds $size bytes"
+    ;;
+  savefail)
+    # A file stands where the preset folder belongs, so it can't be made; it is put back however
+    # the test ends.
+    aside="$preset_folder.aside-$$"
+    restore() { rm -f "$preset_folder"; [ -d "$aside" ] && mv "$aside" "$preset_folder"; }
+    trap restore EXIT
+    [ -d "$preset_folder" ] && mv "$preset_folder" "$aside"
+    mkdir -p "$(dirname "$preset_folder")" && : > "$preset_folder"
+    redraws=$(grep -c '^UPDATEDISPLAY' "$log")
+    choose 200 14 1
+    wait_for 10 '^ACTIVATE #32770\|Save Preset As\|'
+    xdotool type --delay 30 "Nowhere"
+    xdotool key Return
+    # The warning box, owned by the editor's window, says why.
+    wait_for 10 '^ACTIVATE #32770\|Veltran\|.*could not be saved'
+    xdotool key Return
+    wait_for 10 '^DESTROY #32770\|Veltran'
+    [ "$(grep -c '^UPDATEDISPLAY' "$log")" = "$redraws" ] || fail "a save that wrote nothing told the host to redraw"
+    [ -f "$preset_folder" ] || fail "the file in the folder's place went"
     ;;
   about)
     choose 457 14 1

@@ -189,6 +189,7 @@ TEST_F(EditorMenus, AFolderThatCannotBeCreatedIsNamedInTheMessageAndChangesNoNam
   const std::string& text = dialogs.messageTexts[0];
   EXPECT_EQ(text.rfind("The preset could not be saved.\n\nFolder: ", 0), 0u) << text;
   EXPECT_NE(text.find("/Halvo\n"), std::string::npos) << "the level that could not be made: " << text;
+  EXPECT_NE(text.find("A file stands where this folder belongs."), std::string::npos) << text;
   EXPECT_EQ(programName(), nameBefore);
   EXPECT_STREQ(effect->programStore().getRecord(1).name, "Untitled");
   EXPECT_TRUE(addedFiles().empty());

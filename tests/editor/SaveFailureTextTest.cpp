@@ -27,6 +27,7 @@ TEST(SaveFailureText, EachCauseInWords) {
       {outcome(SaveOutcome::kEmptyName), "must not begin with a dot"},
       {outcome(SaveOutcome::kFolderUnavailable, FileError::notFound, 2), "does not exist"},
       {outcome(SaveOutcome::kWriteFailed, FileError::readOnly), "read-only"},
+      {outcome(SaveOutcome::kFolderUnavailable, FileError::notAFolder, 17), "A file stands where this folder belongs."},
       {outcome(SaveOutcome::kWriteFailed, FileError::other, 1234), "error 1234."},
   };
   for (const auto& c : cases) {

@@ -15,6 +15,8 @@
 #   save    "Save New Preset As...", 40 typed characters and Return write the first 31 as
 #           <name>.prg; Escape saves nothing; "Save Current Preset" then saves without asking;
 #           "Factory Setting" chosen from the preset menu by keyboard applies the program
+#   savefail a save where the preset folder can't be made shows a warning box, which closes with
+#           Return
 #   about   the About box appears and goes with Return; the editor takes clicks again
 #   web     "Halvo Website" (click) and "Check Updates" (keyboard) run a stub xdg-open with the URL
 #           as its single argument
@@ -269,6 +271,25 @@ save)
   waitfor '^AUTOMATE 8 ' 5 $((before + 1)) || fail "choosing Factory Setting from the preset menu applied nothing"
   stop_host
   echo "PASS: the Save-As dialog takes a typed name (first 31 characters), Escape cancels, Save Current Preset"
+  ;;
+savefail)
+  # A file stands where the maker's folder of the presets belongs: the folder can't be made.
+  : > "$dir/data/Halvo"
+  start_host plugin "$plugin"
+  save_menu
+  menu_entry 183 6 12  # "Save New Preset As..."
+  dialog_shown "Save Preset As"
+  xdotool type --delay 15 "Nowhere"
+  xdotool key Return
+  dialog_shown "Veltran"  # the warning box, owned by the editor's window
+  shot "$dir/message.png"
+  xdotool key Return
+  dialog_closed
+  [ -f "$dir/data/Halvo" ] || fail "the file in the folder's place went"
+  click_at 580 134  # the bypass button: the editor takes input again
+  waitfor '^AUTOMATE 1 ' 5 || fail "the window takes no clicks after the message"
+  stop_host
+  echo "PASS: a save into a folder that can't be made shows why, and the box closes with Return"
   ;;
 about)
   start_host plugin "$plugin"
