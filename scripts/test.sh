@@ -6,6 +6,7 @@
 #   build/linux-tsan  the validation battery and the library under ThreadSanitizer
 #   build/win32       32-bit Windows DLL and tests, run under wine
 #   build/win64       64-bit Windows DLL and tests, run under wine
+#   build/fuzz        the preset-file fuzzer (clang, libFuzzer), run for 30 seconds
 #
 # then compares the renders of the same signal on all targets (crosstarget_compare), builds and
 # tests the release packages (tests/packaging/run.sh), prints one summary line per build and
@@ -132,6 +133,22 @@ else
   failed=1
 fi
 
+step "preset-file fuzzer, 30 s ($(elapsed))"
+# libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer on the preset-file reader and the
+# preset-name rules, built with clang in a tree of its own, from the seed corpus for 30 seconds.
+fuzz=$root/build/fuzz
+if { cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ &&
+  cmake --build "$fuzz" -j "$jobs" && rm -rf "$fuzz/corpus" && mkdir -p "$fuzz/corpus" &&
+  "$fuzz/preset_corpus" "$fuzz/corpus" &&
+  (cd "$fuzz" && ./preset_file_fuzzer -max_total_time=30 -print_final_stats=1 corpus); } \
+  </dev/null >"$logs/fuzz.log" 2>&1; then
+  result[fuzz]="ok, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/fuzz.log" | grep -o '[0-9]*$') runs, no crash"
+else
+  tail -n 30 "$logs/fuzz.log"
+  result[fuzz]="FAILED (build/logs/fuzz.log)"
+  failed=1
+fi
+
 # --- packages: scripts/package.sh writes the zip, the tarball and the setup program into dist/
 # from the builds above; tests/packaging checks their contents, that the packed libraries load,
 # scripts/install.sh, and the setup program under wine in fresh prefixes of its own.
@@ -146,7 +163,7 @@ fi
 # --- end of packages
 
 step "summary ($(elapsed) on $jobs cores)"
-for b in "${builds[@]}" crosstarget bench-wine packages; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
+for b in "${builds[@]}" crosstarget bench-wine fuzz packages; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
 if [ "$failed" -ne 0 ]; then
   echo "test: FAILED"
   exit 1
