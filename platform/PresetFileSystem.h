@@ -59,6 +59,11 @@ enum class EntryKind { file, directory, other };
 /// `other` is what is neither a plain file nor a folder (devices, pipes, sockets: POSIX only).
 bool listFolder(const char* folder, const std::function<bool(const char* name, EntryKind kind)>& visit);
 
+/// Reads up to capacity bytes of the file at path into bytes; *size receives the count read.
+/// The file is opened so that other processes may still rename, replace or delete it meanwhile
+/// (an editor reading the folder must not make another instance's save fail).
+FileResult readFile(const char* path, void* bytes, size_t capacity, size_t* size);
+
 /// Replaces the file at path with size bytes, or creates it. The bytes go to a new temporary
 /// file in the same folder, whose name begins with '.' and ends with ".tmp" so that a folder
 /// reading never takes it for a preset, are flushed to disk, and the temporary file is renamed

@@ -1,6 +1,5 @@
 // The preset files of the program store: reading a folder of them into the records, reading one,
 // and saving the current settings as one. All of it runs on the editor's ui thread.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -80,12 +79,10 @@ SaveOutcome ProgramStore::savePresetFile(char* path) {
 
 bool ProgramStore::loadPresetFile(int index, const char* path) {
   if (index < 0 || index >= kNumPresetRecords || path == nullptr || !hasPresetExtension(path)) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
   // One byte more than a preset file: a longer file shows itself by filling it.
   unsigned char bytes[kPresetFileSize + 1];
-  const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
+  size_t size = 0;
+  if (!presetfs::readFile(path, bytes, sizeof bytes, &size).ok()) return false;
   ensureAllRecords();
   return decodePresetFile(bytes, size, presetRecords[index]);
 }

@@ -125,6 +125,26 @@ bool listFolder(const char* folder, const std::function<bool(const char*, EntryK
   return true;
 }
 
+FileResult readFile(const char* path, void* bytes, size_t capacity, size_t* size) {
+  *size = 0;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure(errno);
+  auto* at = static_cast<unsigned char*>(bytes);
+  while (*size < capacity) {
+    const ssize_t got = read(fd, at + *size, capacity - *size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int code = errno;
+      close(fd);
+      return failure(code);
+    }
+    if (got == 0) break;
+    *size += static_cast<size_t>(got);
+  }
+  close(fd);
+  return {};
+}
+
 FileResult replaceFile(const char* path, const void* bytes, size_t size) {
   const std::string target(path);
   const size_t slash = target.rfind('/');

@@ -121,6 +121,27 @@ bool listFolder(const char* folder, const std::function<bool(const char*, EntryK
   return true;
 }
 
+FileResult readFile(const char* path, void* bytes, size_t capacity, size_t* size) {
+  *size = 0;
+  const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failure(GetLastError());
+  auto* at = static_cast<unsigned char*>(bytes);
+  while (*size < capacity) {
+    DWORD got = 0;
+    const DWORD chunk = capacity - *size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(capacity - *size);
+    if (!ReadFile(file, at + *size, chunk, &got, nullptr)) {
+      const DWORD code = GetLastError();
+      CloseHandle(file);
+      return failure(code);
+    }
+    if (got == 0) break;
+    *size += got;
+  }
+  CloseHandle(file);
+  return {};
+}
+
 FileResult replaceFile(const char* path, const void* bytes, size_t size) {
   const std::string target(path);
   const size_t slash = target.rfind('\\');
