@@ -17,6 +17,9 @@ packages=(
   xvfb xdotool openbox x11-utils imagemagick fonts-wine
   # other VST 2.4 plug-ins the command-line host is tried with
   zam-plugins lsp-plugins-vst
+  # the LV2 bundle: headers, the validator (lv2_validate runs sordi's sord_validate), lilv's tools,
+  # and the hosts it is tried in (jalv runs on a JACK server with the dummy driver)
+  lv2-dev sordi lilv-utils jalv jackd2 ardour
 )
 # Optional, not installed here: python3-cairo, for redrawing the artwork by hand with
 # /usr/bin/python3 resources/generate_artwork.py (the build uses the committed BMP files).
