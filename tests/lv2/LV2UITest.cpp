@@ -1,0 +1,188 @@
+// The LV2 UI's side of the editor's narrow interface, without a window: what reaches the host's
+// write function and ui:touch, how the host's port events land, and the editor's presets (the
+// factory program, a saved .prg file, the arrows) applied by writing the control ports.
+#include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "lv2/CVeltranLV2UI.h"
+
+namespace {
+
+using namespace lv2ports;
+
+struct Write {
+  std::uint32_t port;
+  float value;
+};
+struct Touch {
+  std::uint32_t port;
+  bool grabbed;
+};
+
+struct Host {
+  std::vector<Write> writes;
+  std::vector<Touch> touches;
+
+  static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+                    const void* buffer) {
+    ASSERT_EQ(size, sizeof(float));
+    ASSERT_EQ(protocol, 0u);
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    static_cast<Host*>(controller)->writes.push_back({port, value});
+  }
+  static void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+    static_cast<Host*>(handle)->touches.push_back({port, grabbed});
+  }
+};
+
+class LV2UI : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A preset folder of this test's own.
+    dataHome = std::filesystem::temp_directory_path() / ("veltran-lv2-ui-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataHome);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ui = std::make_unique<CVeltranLV2UI>(&Host::write, &host, features);
+  }
+  void TearDown() override {
+    ui.reset();
+    std::filesystem::remove_all(dataHome);
+  }
+  void hostSets(std::uint32_t port, float value) { ui->portEvent(port, sizeof value, 0, &value); }
+  /// The writes of one program: the eight control ports in index order, with their values.
+  std::vector<float> programWrites() const {
+    std::vector<float> values;
+    for (const Write& w : host.writes) values.push_back(w.value);
+    return values;
+  }
+
+  Host host;
+  LV2UI_Touch touchFeature{&host, &Host::touch};
+  LV2_Feature touchEntry{LV2_UI__touch, &touchFeature};
+  const LV2_Feature* features[2] = {&touchEntry, nullptr};
+  std::filesystem::path dataHome;
+  std::unique_ptr<CVeltranLV2UI> ui;
+};
+
+TEST_F(LV2UI, HostValuesMoveTheParametersByThePluginsRule) {
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.0f);
+  hostSets(kThresholdPort, -15.0f);
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  // What the plug-in refuses, the UI does not show: NaN, an attack whose logarithm is NaN.
+  hostSets(kThresholdPort, std::numeric_limits<float>::quiet_NaN());
+  hostSets(kAttackPort, -3.0f);
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  EXPECT_FLOAT_EQ(ui->parameterValue(kAttack), 0.5663233f);
+  // Steps as stored: Meter Mode 2 is OUT, position 0.5.
+  hostSets(kMeterModePort, 2.0f);
+  EXPECT_EQ(ui->parameterValue(kMeterMode), 0.5f);
+  // The read-out ports feed the editor's meters; the gain reduction port is not one of them.
+  hostSets(kNeedlePort, 0.3f);
+  hostSets(kLeftTubePort, 0.4f);
+  hostSets(kRightTubePort, 0.5f);
+  hostSets(kGainReductionPort, 12.0f);
+  EXPECT_EQ(ui->parameterValue(kNeedleMeterReadout), 0.3f);
+  EXPECT_EQ(ui->parameterValue(kLeftTubeReadout), 0.4f);
+  EXPECT_EQ(ui->parameterValue(kRightTubeReadout), 0.5f);
+  // Only float events of a float's size count.
+  const double wide = -30.0;
+  ui->portEvent(kThresholdPort, sizeof wide, 0, &wide);
+  float value = -30.0f;
+  ui->portEvent(kThresholdPort, sizeof value, 7, &value);
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  EXPECT_TRUE(host.writes.empty()) << "the UI wrote back a host's change";
+}
+
+TEST_F(LV2UI, ControlChangesGoToThePortInRealUnitsInsideTouch) {
+  ui->beginParameterEdit(kThreshold);
+  ui->automateParameter(kThreshold, 0.5f);
+  // The host's echo of an older value during the gesture would make the knob jump back.
+  hostSets(kThresholdPort, -10.0f);
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.5f);
+  ui->endParameterEdit(kThreshold);
+  hostSets(kThresholdPort, -12.0f);
+  EXPECT_EQ(ui->parameterValue(kThreshold), 0.2f);
+  ASSERT_EQ(host.touches.size(), 2u);
+  EXPECT_EQ(host.touches[0].port, kThresholdPort);
+  EXPECT_TRUE(host.touches[0].grabbed);
+  EXPECT_FALSE(host.touches[1].grabbed);
+  // A switch writes its stored step; a stepped position below the top stays off.
+  ui->automateParameter(kBypass, 1.0f);
+  ui->automateParameter(kMode, 0.7f);
+  ui->automateParameter(kAttack, 1.0f);
+  ui->automateParameter(kInternalUse, 1.0f);  // no port
+  ASSERT_EQ(host.writes.size(), 4u);
+  EXPECT_EQ(host.writes[0].port, kThresholdPort);
+  EXPECT_EQ(host.writes[0].value, -30.0f);
+  EXPECT_EQ(host.writes[1].port, kBypassPort);
+  EXPECT_EQ(host.writes[1].value, 1.0f);
+  EXPECT_EQ(host.writes[2].port, kModePort);
+  EXPECT_EQ(host.writes[2].value, 0.0f);
+  EXPECT_EQ(host.writes[3].port, kAttackPort);
+  EXPECT_FLOAT_EQ(host.writes[3].value, 1000.0f);
+}
+
+TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
+  hostSets(kThresholdPort, -40.0f);
+  hostSets(kMakeupPort, 7.0f);
+  ui->programStore().loadFactoryProgram();
+  // Each default's position, stored as the VST effect stores it (the default itself, or the
+  // nearest float the curve gives back: the plug-in takes either to the same position).
+  ParameterTable factory;
+  defineParameters(factory);
+  ASSERT_EQ(host.writes.size(), kNumControlPorts);
+  for (std::uint32_t i = 0; i < kNumControlPorts; ++i) {
+    const std::uint32_t port = kFirstControlPort + i;
+    const int index = parameterOfPort(port);
+    factory.setNormalized(index, factory.getNormalized(index));
+    EXPECT_EQ(host.writes[i].port, port);
+    EXPECT_EQ(host.writes[i].value, currentPortValue(factory, port)) << kPorts[port].symbol;
+    EXPECT_NEAR(host.writes[i].value, portRange(port).defaultValue, 1e-4) << kPorts[port].symbol;
+  }
+  char name[32];
+  ui->programStore().getProgramName(name);
+  EXPECT_STREQ(name, "Factory Setting");
+}
+
+TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
+  ProgramStore& programs = ui->programStore();
+  const float first[kNumControlPorts] = {0, -33, 5, 12.5f, 800, -3, 1, 1};
+  const float second[kNumControlPorts] = {1, -6, 1.5f, 400, 90, 9, 0, 2};
+  std::vector<std::vector<float>> expected;
+  for (const float* values : {first, second}) {
+    for (std::uint32_t i = 0; i < kNumControlPorts; ++i) hostSets(kFirstControlPort + i, values[i]);
+    // What the ports carry back is the stored value of each position, in real units.
+    std::vector<float> stored;
+    for (int index = kBypass; index <= kMeterMode; ++index) {
+      ParameterTable table;
+      defineParameters(table);
+      table.setNormalized(index, ui->parameterValue(index));
+      stored.push_back(currentPortValue(table, portOfParameter(index)));
+    }
+    expected.push_back(stored);
+    ASSERT_TRUE(programs.savePreset(values == first ? "LV2 First" : "LV2 Second").saved());
+  }
+  ASSERT_EQ(programs.reloadPresetFolder(), 4);
+  host.writes.clear();
+  programs.loadFactoryProgram();
+  for (int step = 0; step < 2; ++step) {
+    host.writes.clear();
+    programs.nextPreset();
+    char name[32];
+    programs.getProgramName(name);
+    const int which = std::strcmp(name, "LV2 First") == 0 ? 0 : 1;
+    EXPECT_STREQ(name, which ? "LV2 Second" : "LV2 First");
+    EXPECT_EQ(programWrites(), expected[which]);
+  }
+}
+
+}  // namespace

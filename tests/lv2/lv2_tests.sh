@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# lv2_tests.sh CASE WORK BUNDLE VST_LIBRARY VSTHOST WAVCOMPARE PORT_VALUES WAV_LEVEL BITMAPS
+#
+# The built LV2 bundle in Debian's LV2 tools and hosts, as a user would meet it:
+#   validate  lv2_validate (lv2-dev) finds no error in the bundle's Turtle files
+#   info      lv2info (lilv-utils) lists the plug-in, its UI, its preset and every port as the
+#             parameter table defines them
+#   binaries  the DSP library links no X11 and no editor code; each library exports its
+#             descriptor alone
+#   apply     lv2apply renders the demo input bit for bit as `vsthost render` of the VST library
+#             at the same positions, at three settings (one the factory program)
+#   ardour    Ardour without its GUI (ardour7-lua, Dummy backend) finds the bundle on LV2_PATH,
+#             loads it on a track and exports renders whose levels follow its controls
+#   jalv      jalv's GTK front end embeds the UI (jalv_ui.sh embedded)
+#   jalv_show jalv's console front end shows the UI in a window of its own (jalv_ui.sh show)
+# Exit 0 pass, 77 skipped (a tool is missing), anything else a failure with the reason on stderr.
+# Every external program runs under a timeout.
+set -uo pipefail
+case_name=$1 work=$2/$1 bundle=$3 vst=$4 vsthost=$5 wavcompare=$6 port_values=$7 wav_level=$8 bitmaps=$9
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+skip() { echo "lv2_tests[$case_name]: skipped: $*"; exit 77; }
+need() { for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is missing (scripts/bootstrap.sh installs it)"; done; }
+
+# LV2_PATH for lilv's tools: this build's bundle first, then the LV2 specifications and the system's
+# plug-ins, but never an installed copy of Veltran, which could stand in for the one under test.
+lv2_path() {
+  mkdir -p "$work/system-lv2"
+  for system_bundle in /usr/lib/lv2/*.lv2; do
+    [ "$(basename "$system_bundle")" = Veltran.lv2 ] || ln -sfn "$system_bundle" "$work/system-lv2/"
+  done
+  echo "$(dirname "$bundle"):$work/system-lv2"
+}
+
+case $case_name in
+validate)
+  need lv2_validate sord_validate
+  timeout 60 lv2_validate "$bundle"/*.ttl >validate.txt 2>&1
+  status=$?
+  cat validate.txt
+  [ $status -eq 0 ] || fail "lv2_validate exited with $status"
+  grep -q "Found 0 errors" validate.txt || fail "lv2_validate reports errors"
+  grep -q "^error" validate.txt && fail "lv2_validate printed errors"
+  ;;
+info)
+  need lv2info
+  LV2_PATH=$(lv2_path) timeout 60 lv2info urn:halvo:veltran >info.txt 2>info.err || fail "lv2info: $(cat info.err)"
+  expect() { grep -qE -- "$1" info.txt || fail "lv2info lacks /$1/"; }
+  expect "^[[:space:]]+Name:[[:space:]]+Veltran$"
+  expect "^[[:space:]]+Class:[[:space:]]+Compressor Plugin$"
+  expect "^[[:space:]]+Author:[[:space:]]+Halvo$"
+  expect "^[[:space:]]+Bundle:[[:space:]]+file://$(dirname "$bundle")/Veltran.lv2/$"
+  expect "^[[:space:]]+urn:halvo:veltran#ui$"
+  expect "Class:[[:space:]]+http://lv2plug.in/ns/extensions/ui#X11UI$"
+  expect "Binary:[[:space:]]+file://.*/Veltran.lv2/Veltran_ui.so$"
+  expect "^[[:space:]]+Factory Setting$"
+  # Every port, normalised to "INDEX KIND DIRECTION SYMBOL|NAME[|MIN|MAX|DEFAULT]" as the table
+  # tool prints it from the parameter table.
+  awk '
+    function flush() { if (index_ != "") { line = index_ " " kind " " dir " " symbol "|" name;
+                         if (kind == "control") line = line "|" min "|" max "|" def; print line } }
+    /^\tPort [0-9]+:/ { flush(); index_ = $2; sub(":", "", index_); kind = dir = symbol = name = min = max = def = "" }
+    /#AudioPort/ { kind = "audio" } /#ControlPort/ { kind = "control" }
+    /#InputPort/ { dir = "input" } /#OutputPort/ { dir = "output" }
+    /^\t\tSymbol:/ { symbol = $2 } /^\t\tMinimum:/ { min = $2 } /^\t\tMaximum:/ { max = $2 } /^\t\tDefault:/ { def = $2 }
+    /^\t\tName:/ { name = $0; sub(/^\t\tName:[ \t]+/, "", name) }
+    END { flush() }' info.txt >ports-listed.txt
+  "$port_values" ports >ports-designed.txt
+  diff ports-designed.txt ports-listed.txt >ports.diff || fail "the ports differ from the parameter table: $(cat ports.diff)"
+  [ "$(wc -l <ports-listed.txt)" = 16 ] || fail "$(wc -l <ports-listed.txt) ports listed, not 16"
+  # The steps and curves the design gives them.
+  property() {  # symbol property
+    awk -v s="$1" '/^\tPort/ { p = 0 } $1 == "Symbol:" && $2 == s { p = 1 } p' info.txt | grep -q "#$2" ||
+      fail "port $1 is not $2"
+  }
+  property bypass toggled
+  property mode toggled
+  property meter_mode enumeration
+  property meter_mode integer
+  property attack logarithmic
+  property release logarithmic
+  for point in '1.0 = "IN"' '2.0 = "OUT"' '3.0 = "GR"'; do
+    grep -qF "$point" info.txt || fail "no Meter Mode scale point $point"
+  done
+  ;;
+binaries)
+  need readelf nm
+  dsp=$bundle/Veltran_dsp.so ui=$bundle/Veltran_ui.so
+  readelf -d "$dsp" | grep NEEDED >dsp-needed.txt
+  grep -qiE "libX11|libxcb" dsp-needed.txt && fail "the DSP library links X11: $(cat dsp-needed.txt)"
+  nm -C "$dsp" >dsp-symbols.txt
+  grep -qE "CHalvoEditor|CFrame|ProgramStore|X11Window" dsp-symbols.txt &&
+    fail "the DSP library holds editor or preset code: $(grep -E 'CHalvoEditor|CFrame|ProgramStore|X11Window' dsp-symbols.txt | head -3)"
+  grep -q "CMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
+  exports() { nm -D --defined-only "$1" | awk '$2 ~ /^[TtDdBbWwVv]$/ { print $3 }' | grep -vE '^(_edata|_end|__bss_start)$'; }
+  [ "$(exports "$dsp")" = lv2_descriptor ] || fail "the DSP library exports: $(exports "$dsp" | tr '\n' ' ')"
+  [ "$(exports "$ui")" = lv2ui_descriptor ] || fail "the UI library exports: $(exports "$ui" | tr '\n' ' ')"
+  readelf -d "$ui" | grep -q "libX11" || fail "the UI library does not link X11"
+  ;;
+apply)
+  need lv2apply
+  export LV2_PATH
+  LV2_PATH=$(lv2_path)
+  timeout 60 "$vsthost" generate-demo demo-44.wav --seconds 8 >/dev/null || fail "generate-demo"
+  timeout 60 "$vsthost" generate-demo demo-48.wav --seconds 4 --rate 48000 >/dev/null || fail "generate-demo 48 kHz"
+  # render NAME INPUT POSITION...: the VST library at those positions, and the LV2 plug-in given
+  # the port values that stand for them; the two outputs must hold the same bits.
+  render() {
+    local name=$1 input=$2
+    shift 2
+    local -a sets=() controls=()
+    for position in "$@"; do sets+=(--set "$position"); done
+    local symbol value
+    while read -r symbol value; do controls+=(-c "$symbol" "$value"); done < <("$port_values" "$@")
+    timeout 120 "$vsthost" render "$vst" "$input" "vst-$name.wav" "${sets[@]}" >"vst-$name.txt" ||
+      { fail "$name: vsthost render: $(cat "vst-$name.txt")"; return; }
+    timeout 120 lv2apply -i "$input" -o "lv2-$name.wav" "${controls[@]}" urn:halvo:veltran >"lv2-$name.txt" 2>&1 ||
+      { fail "$name: lv2apply: $(cat "lv2-$name.txt")"; return; }
+    if "$wavcompare" "vst-$name.wav" "lv2-$name.wav" 2>"compare-$name.txt"; then
+      local frames
+      frames=$(sed -n 's/^wrote: .*float, \([0-9]*\) frames$/\1/p' "vst-$name.txt")
+      echo "apply[$name]: $frames frames x 2 channels bit-identical (lv2apply ${controls[*]:-with the defaults})"
+    else
+      fail "$name: the LV2 render differs from the VST render: $(cat "compare-$name.txt")"
+    fi
+    "$wavcompare" "$input" "lv2-$name.wav" 2>/dev/null && fail "$name: the render is the input unchanged"
+  }
+  render factory demo-44.wav
+  render peak-hot demo-44.wav Threshold=0.5 Ratio=0.8 Attack=0.3 Release=0.4 Makeup=0.6 Mode=1 "Meter Mode=0.5"
+  render rms-48k demo-48.wav Threshold=0.7 Ratio=0.35 Attack=0.75 Release=0.9 Makeup=0.8 Mode=0 "Meter Mode=0"
+  "$wavcompare" vst-factory.wav vst-peak-hot.wav 2>/dev/null && fail "two settings gave the same render"
+  ;;
+ardour)
+  need ardour7-lua
+  mkdir -p home
+  # A home of its own: Ardour's configuration and caches stay in the work folder, and no plug-in
+  # folder of the user's is searched. LV2_PATH names this build's bundles alone.
+  for render in bypassed makeup compressed; do
+    HOME=$work/home VELTRAN_ARDOUR_WORK=$work VELTRAN_ARDOUR_RENDER=$render LV2_PATH=$(dirname "$bundle") \
+      timeout -k 10 120 ardour7-lua "$here/ardour_render.lua" </dev/null >"ardour-$render.txt" 2>&1
+    status=$?
+    grep -v "^\[ERROR\]: Ignored format" "ardour-$render.txt"
+    [ $status -eq 0 ] || fail "ardour7-lua ($render) exited with $status"
+    grep -q "^plugin: Veltran urn:halvo:veltran$" "ardour-$render.txt" ||
+      fail "Ardour did not load Veltran from LV2_PATH ($render)"
+  done
+  level() {  # render field (1 peak, 2 RMS, 3 frames)
+    "$wav_level" "export/$1.wav" | cut -d' ' -f"$2"
+  }
+  for render in bypassed makeup compressed; do
+    [ -f "export/$render.wav" ] || { fail "no export/$render.wav"; continue; }
+    [ "$(level "$render" 3)" = 176400 ] || fail "$render.wav holds $(level "$render" 3) frames, not 4 s at 44.1 kHz"
+  done
+  if [ "$failures" -eq 0 ]; then
+    bypassed=$(level bypassed 2) makeup=$(level makeup 2) compressed=$(level compressed 2)
+    echo "ardour: RMS bypassed $bypassed dBFS, makeup +12 dB $makeup dBFS, compressed $compressed dBFS"
+    awk -v a="$bypassed" -v b="$makeup" 'BEGIN { d = b - a; exit !(d > 11.8 && d < 12.2) }' ||
+      fail "12 dB of makeup raised the level by $(awk -v a="$bypassed" -v b="$makeup" 'BEGIN { print b - a }') dB"
+    awk -v b="$makeup" -v c="$compressed" 'BEGIN { exit !(c < b - 6) }' || fail "compression took the level only from $makeup to $compressed dBFS"
+  fi
+  ;;
+jalv | jalv_show)
+  mode=embedded
+  [ "$case_name" = jalv_show ] && mode=show
+  LV2_PATH=$(lv2_path) bash "$here/jalv_ui.sh" "$mode" "$work" "$bitmaps"
+  exit $?
+  ;;
+*)
+  echo "unknown case $case_name" >&2
+  exit 1
+  ;;
+esac
+[ $failures -eq 0 ]
