@@ -17,7 +17,7 @@
 
 #include "editor/CEditorEffect.h"
 #include "editor/CHalvoEditor.h"
-#include "lv2/CX11TopWindow.h"
+#include "platform/TopLevelWindow.h"
 #include "lv2/LV2Ports.h"
 #include "parameters/ParameterTable.h"
 #include "presets/ProgramStore.h"
@@ -74,7 +74,7 @@ private:
   bool grabbed[kNumParameters] = {};
   /// The editor's three read-outs (15 to 17), as the host last reported their ports.
   float readouts[3] = {0.0f, 0.0f, 0.0f};
-  std::unique_ptr<CX11TopWindow> ownWindow;
+  std::unique_ptr<TopLevelWindow> ownWindow;
   /// Last: it holds a reference to this object as its effect, and goes first.
   CHalvoEditor editor;
 };

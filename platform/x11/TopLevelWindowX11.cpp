@@ -1,4 +1,5 @@
-#include "lv2/CX11TopWindow.h"
+// The top-level window on X11, on a Display connection of its own.
+#include "platform/TopLevelWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -6,14 +7,29 @@
 
 #include <cstdint>
 
-struct CX11TopWindow::Connection {
+namespace {
+
+struct Connection {
   Display* display = nullptr;
   Window window = 0;
   Atom deleteWindow = 0;
   bool closed = false;
 };
 
-std::unique_ptr<CX11TopWindow> CX11TopWindow::open(const char* title, int width, int height) {
+class X11TopLevelWindow : public TopLevelWindow {
+public:
+  explicit X11TopLevelWindow(std::unique_ptr<Connection> connection) : connection(std::move(connection)) {}
+  ~X11TopLevelWindow() override;
+  void* parentHandle() const override;
+  bool closeRequested() override;
+
+private:
+  std::unique_ptr<Connection> connection;
+};
+
+}  // namespace
+
+std::unique_ptr<TopLevelWindow> TopLevelWindow::open(const char* title, int width, int height) {
   auto connection = std::make_unique<Connection>();
   connection->display = XOpenDisplay(nullptr);
   if (!connection->display) return nullptr;
@@ -36,21 +52,19 @@ std::unique_ptr<CX11TopWindow> CX11TopWindow::open(const char* title, int width,
   XMapWindow(display, connection->window);
   // The editor's window is made on another connection: ours must exist on the server first.
   XSync(display, False);
-  return std::unique_ptr<CX11TopWindow>(new CX11TopWindow(std::move(connection)));
+  return std::make_unique<X11TopLevelWindow>(std::move(connection));
 }
 
-CX11TopWindow::CX11TopWindow(std::unique_ptr<Connection> connection) : connection(std::move(connection)) {}
-
-CX11TopWindow::~CX11TopWindow() {
+X11TopLevelWindow::~X11TopLevelWindow() {
   XDestroyWindow(connection->display, connection->window);
   XCloseDisplay(connection->display);
 }
 
-void* CX11TopWindow::parentHandle() const {
+void* X11TopLevelWindow::parentHandle() const {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(connection->window));
 }
 
-bool CX11TopWindow::closeRequested() {
+bool X11TopLevelWindow::closeRequested() {
   Display* display = connection->display;
   while (XPending(display) > 0) {
     XEvent event;
