@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Linux build of Veltran where hosts look for VST 2.4 plug-ins, or removes it again.
+# Installs the Linux build of Veltran where hosts look for VST 2.4 and LV2 plug-ins, or removes it.
 #
-#   install.sh               for the current user: ~/.vst/Veltran.so, ~/.local/bin/vsthost
-#   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so, /usr/local/bin/vsthost
+#   install.sh               for the current user: ~/.vst/Veltran.so, ~/.lv2/Veltran.lv2/,
+#                            ~/.local/bin/vsthost
+#   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so,
+#                            /usr/lib/lv2/Veltran.lv2/, /usr/local/bin/vsthost
 #   install.sh --uninstall [--system]   removes what the matching install put there
 #   install.sh --from DIR    takes the files from DIR
 #
 # The files come from --from, else from this script's own folder when they lie beside it (the
-# unpacked Linux archive), else from build/linux/bin of the source tree. DESTDIR, when set, is put
+# unpacked Linux archive), else from build/linux/bin of the source tree (the LV2 bundle from
+# build/linux/lv2-bundles there). DESTDIR, when set, is put
 # in front of every destination, manifest included (for staging and tests).
 #
 # A manifest records each file installed (with its SHA-256) and each folder created, so that
@@ -17,7 +20,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -47,17 +50,26 @@ if [ "$scope" = user ]; then
   : "${HOME:?install: HOME is not set}"
   data_home=${XDG_DATA_HOME:-$HOME/.local/share}
   plugin_dir=$HOME/.vst
+  lv2_dir=$HOME/.lv2
   bin_dir=$HOME/.local/bin
   manifest=$destdir$data_home/Halvo/Veltran/install-manifest.txt
 else
   plugin_dir=/usr/lib/vst
+  lv2_dir=/usr/lib/lv2
   bin_dir=/usr/local/bin
   manifest=$destdir/usr/local/share/Halvo/Veltran/install-manifest.txt
 fi
 
-# What goes where: the file's name in the build folder or the archive, its folder, its mode.
+# What goes where: the file's name in the build folder or the archive, its folder, its mode. The
+# LV2 bundle's files keep their folder's name, Veltran.lv2/.
+bundle=Veltran.lv2
 items=(
   "Veltran.so|$plugin_dir|644"
+  "$bundle/manifest.ttl|$lv2_dir|644"
+  "$bundle/Veltran.ttl|$lv2_dir|644"
+  "$bundle/presets.ttl|$lv2_dir|644"
+  "$bundle/Veltran_dsp.so|$lv2_dir|755"
+  "$bundle/Veltran_ui.so|$lv2_dir|755"
   "vsthost|$bin_dir|755"
 )
 
@@ -124,13 +136,23 @@ make_folders() {
   done
 }
 
+# source_of NAME: where the file NAME lies: beside the others, or for the LV2 bundle's files in
+# the build tree's folder of bundles.
+source_of() {
+  if [[ $1 == $bundle/* ]] && [ ! -d "$sources/$bundle" ]; then
+    echo "$sources/../lv2-bundles/$1"
+  else
+    echo "$sources/$1"
+  fi
+}
+
 install_all() {
-  local sources item name folder mode
+  local item name folder mode
   sources=$(find_sources)
   for item in "${items[@]}"; do
     IFS='|' read -r name folder mode <<<"$item"
-    if [ ! -f "$sources/$name" ]; then
-      echo "install: $sources/$name is missing; build it first (cmake --build build/linux --target veltran vsthost)" >&2
+    if [ ! -f "$(source_of "$name")" ]; then
+      echo "install: $(source_of "$name") is missing; build it first (cmake --build build/linux)" >&2
       exit 1
     fi
   done
@@ -149,12 +171,12 @@ install_all() {
   local target temporary
   for item in "${items[@]}"; do
     IFS='|' read -r name folder mode <<<"$item"
-    make_folders "$destdir$folder"
     target=$destdir$folder/$name
+    make_folders "$(dirname "$target")"
     # A new file renamed over the old one: a host that has the old library mapped keeps its copy,
     # where writing into the mapped file would crash it.
-    temporary=$(mktemp "$destdir$folder/.$name.XXXXXX")
-    cp -- "$sources/$name" "$temporary"
+    temporary=$(mktemp "$(dirname "$target")/.$(basename "$name").XXXXXX")
+    cp -- "$(source_of "$name")" "$temporary"
     chmod "$mode" "$temporary"
     mv -f -- "$temporary" "$target"
     records+=("$(printf 'file\t%s\t%s' "$(sha256sum <"$target" | cut -d' ' -f1)" "$target")")

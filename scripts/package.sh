@@ -2,7 +2,8 @@
 # Builds the release packages into dist/ (VELTRAN_DIST to move it):
 #
 #   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, README, licences
-#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, vsthost, install.sh, README, licences
+#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, vsthost, install.sh, README,
+#                                           licences
 #   Veltran-<version>-setup.exe          the Windows setup program (installer/Veltran.nsi)
 #
 # Each archive holds one folder named like the archive without its extension. The version is the
@@ -40,7 +41,7 @@ build() {
   cmake --build "$root/build/$name" -j "$jobs" --target "$@" >>"$log" 2>&1 ||
     { tail -n 30 "$log"; fail "building build/$name failed (build/packaging/build-$name.log)"; }
 }
-build linux veltran vsthost
+build linux veltran vsthost veltran_lv2_bundle
 build win32 veltran
 build win64 veltran
 
@@ -66,6 +67,13 @@ i686-w64-mingw32-strip -o "$stage/$windows/win32/Veltran.dll" "$root/build/win32
 x86_64-w64-mingw32-strip -o "$stage/$windows/win64/Veltran.dll" "$root/build/win64/bin/Veltran.dll"
 strip --strip-unneeded -o "$stage/$linux/Veltran.so" "$root/build/linux/bin/Veltran.so"
 strip -o "$stage/$linux/vsthost" "$root/build/linux/bin/vsthost"
+# The LV2 bundle as install.sh puts it in place: the Turtle files and its two libraries.
+bundle=$root/build/linux/lv2-bundles/Veltran.lv2
+mkdir -p "$stage/$linux/Veltran.lv2"
+cp "$bundle"/*.ttl "$stage/$linux/Veltran.lv2/"
+for module in Veltran_dsp.so Veltran_ui.so; do
+  strip --strip-unneeded -o "$stage/$linux/Veltran.lv2/$module" "$bundle/$module"
+done
 cp "$root/scripts/install.sh" "$stage/$linux/install.sh"
 for folder in "$windows" "$linux"; do
   cp "$root/README.md" "$stage/$folder/README.md"
@@ -73,7 +81,8 @@ for folder in "$windows" "$linux"; do
   cp "$root/resources/fonts/COPYRIGHT" "$stage/$folder/LICENSE-fonts.txt"
 done
 chmod 644 "$stage/$windows"/*.* "$stage/$windows"/win*/Veltran.dll "$stage/$linux"/*.*
-chmod 755 "$stage/$linux/vsthost" "$stage/$linux/install.sh"
+chmod 755 "$stage/$linux/vsthost" "$stage/$linux/install.sh" "$stage/$linux/Veltran.lv2" "$stage/$linux/Veltran.lv2"/*.so
+chmod 644 "$stage/$linux/Veltran.lv2"/*.ttl
 find "$stage" -exec touch -h -d "@$epoch" {} +
 
 # Written beside the final name and renamed, so that a failed run leaves no partial package.

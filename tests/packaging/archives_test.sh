@@ -30,9 +30,11 @@ done
 check "the zip's README is the project's" cmp "$root/README.md" "$w/README.md"
 check "the zip's fonts' licence is resources/fonts/COPYRIGHT" cmp "$root/resources/fonts/COPYRIGHT" "$w/LICENSE-fonts.txt"
 
-check "$linux.tar.gz holds the library, vsthost, install.sh, the README and the fonts' licence" \
+check "$linux.tar.gz holds the library, the LV2 bundle, vsthost, install.sh, the README and the fonts' licence" \
   eval 'tar -tzf "$dist/$linux.tar.gz" >"$tmp/tar.list" && same_list "$tmp/tar.list" \
-    "$linux/" "$linux/Veltran.so" "$linux/vsthost" "$linux/install.sh" "$linux/README.md" "$linux/LICENSE-fonts.txt"'
+    "$linux/" "$linux/Veltran.so" "$linux/vsthost" "$linux/install.sh" "$linux/README.md" "$linux/LICENSE-fonts.txt" \
+    "$linux/Veltran.lv2/" "$linux/Veltran.lv2/manifest.ttl" "$linux/Veltran.lv2/Veltran.ttl" \
+    "$linux/Veltran.lv2/presets.ttl" "$linux/Veltran.lv2/Veltran_dsp.so" "$linux/Veltran.lv2/Veltran_ui.so"'
 mkdir -p "$tmp/tar"
 tar -xzf "$dist/$linux.tar.gz" -C "$tmp/tar"
 l=$tmp/tar/$linux
@@ -40,6 +42,9 @@ check "vsthost and install.sh are executable" test -x "$l/vsthost" -a -x "$l/ins
 check "the packed Veltran.so is an x86-64 shared library" eval 'file -b "$l/Veltran.so" | grep -q "ELF 64-bit LSB shared object, x86-64"'
 check "the build's vsthost loads the packed Veltran.so" \
   eval '"$root/build/linux/bin/vsthost" info "$l/Veltran.so" >"$tmp/info" && contains "$tmp/info" "vendor:         Halvo"'
+check "the packed LV2 bundle validates and lilv finds it" \
+  eval 'lv2_validate "$l/Veltran.lv2"/*.ttl >"$tmp/validate" 2>&1 && grep -q "Found 0 errors" "$tmp/validate" &&
+    LV2_PATH="$l" lv2info urn:halvo:veltran 2>/dev/null | grep -q "Name: *Veltran"'
 check "the packed vsthost runs and loads the packed Veltran.so" \
   eval '"$l/vsthost" info "$l/Veltran.so" | grep -q "effect name:    Veltran"'
 check "the packed Veltran.so passes the battery's quick level" \

@@ -7,6 +7,7 @@ source "$(dirname "$0")/checks.sh"
 root=$VELTRAN_ROOT
 install=$root/scripts/install.sh
 bin=$root/build/linux/bin
+bundle=$root/build/linux/lv2-bundles/Veltran.lv2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 home=$tmp/home
@@ -27,13 +28,18 @@ check "vsthost is in ~/.local/bin, as built, mode 755" \
   eval 'cmp "$bin/vsthost" "$home/.local/bin/vsthost" && [ "$(stat -c %a "$home/.local/bin/vsthost")" = 755 ]'
 check "the installed vsthost loads the installed library" \
   eval '"$home/.local/bin/vsthost" info "$home/.vst/Veltran.so" | grep -q "effect name:    Veltran"'
+check "the LV2 bundle is in ~/.lv2/Veltran.lv2, as built (libraries 755, Turtle files 644)" \
+  eval 'diff -r "$bundle" "$home/.lv2/Veltran.lv2" &&
+    [ "$(stat -c %a "$home/.lv2/Veltran.lv2/Veltran_dsp.so" "$home/.lv2/Veltran.lv2/Veltran.ttl" | tr "\n" " ")" = "755 644 " ]'
+check "lilv finds the installed bundle where LV2 hosts look for the user" \
+  eval 'LV2_PATH="$home/.lv2" lv2info urn:halvo:veltran 2>/dev/null | grep -q "Name: *Veltran"'
 
 inode=$(stat -c %i "$home/.vst/Veltran.so")
 check "a second install succeeds" as_user
 check "it puts a new file in place rather than writing into the one a host may have mapped" \
   test "$(stat -c %i "$home/.vst/Veltran.so")" != "$inode"
 check "the manifest records each file once" \
-  eval '[ "$(grep -c "^file" "$home/.local/share/Halvo/Veltran/install-manifest.txt")" = 2 ]'
+  eval '[ "$(grep -c "^file" "$home/.local/share/Halvo/Veltran/install-manifest.txt")" = 7 ]'
 
 check "uninstall" as_user --uninstall
 check "uninstall leaves the tree as it was before the install (other plug-in and preset kept)" \
@@ -56,8 +62,9 @@ check "... and changes nothing" eval 'tree "$home" | diff "$tmp/before" -'
 destdir=$tmp/root
 mkdir -p "$destdir"
 check "install --system under DESTDIR" env DESTDIR="$destdir" bash "$install" --system
-check "--system puts Veltran.so into /usr/lib/vst and vsthost into /usr/local/bin" \
-  eval 'cmp "$bin/Veltran.so" "$destdir/usr/lib/vst/Veltran.so" && cmp "$bin/vsthost" "$destdir/usr/local/bin/vsthost"'
+check "--system puts Veltran.so into /usr/lib/vst, the bundle into /usr/lib/lv2, vsthost into /usr/local/bin" \
+  eval 'cmp "$bin/Veltran.so" "$destdir/usr/lib/vst/Veltran.so" && cmp "$bin/vsthost" "$destdir/usr/local/bin/vsthost" &&
+    diff -r "$bundle" "$destdir/usr/lib/lv2/Veltran.lv2"'
 check "uninstall --system removes everything it made" \
   eval 'DESTDIR="$destdir" bash "$install" --system --uninstall && [ -z "$(ls -A "$destdir")" ]'
 
