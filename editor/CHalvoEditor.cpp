@@ -1,5 +1,6 @@
-// The editor's window, its layout and the way parameter changes reach the controls, the status
-// line and the meters. The menus and dialogs are in CHalvoEditorMenus.cpp.
+// The editor's window: its controls (laid out in EditorLayout.h) bound to the editor's fields and
+// to the effect, and the way parameter changes reach the controls, the status line and the meters.
+// The menus and dialogs are in CHalvoEditorMenus.cpp.
 #include "editor/CHalvoEditor.h"
 
 #include <cstring>
