@@ -1,11 +1,14 @@
-// The editor's window, its layout and the way parameter changes reach the controls, the status
-// line and the meters. The menus and dialogs are in CHalvoEditorMenus.cpp.
+// The editor's window: its controls (laid out in EditorLayout.h) bound to the editor's fields and
+// to the effect, and the way parameter changes reach the controls, the status line and the meters.
+// The menus and dialogs are in CHalvoEditorMenus.cpp.
 #include "editor/CHalvoEditor.h"
 
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "editor/CEditorEffect.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorMenus.h"
 #include "editor/StatusText.h"
 #include "editor/controls/CButtonMenu.h"
@@ -24,21 +27,6 @@
 
 namespace {
 
-enum class Kind {
-  buttonMenu,
-  staticText,
-  kickButton,
-  paramDisplay,
-  onOffButton,
-  animKnob,
-  horizontalSwitch,
-  movieBitmap
-};
-
-/// What a row's initial value is: none (the control starts at 0), the parameter's value, or the
-/// parameter's value as the default value too (knobs: Ctrl+click returns to the value at opening).
-enum class Initial { none, value, valueAndDefault };
-
 /// Stores a new control in the editor field Field (or clears it with null).
 template <auto Field>
 void keep(CHalvoEditor& editor, CControl* control) {
@@ -46,54 +34,45 @@ void keep(CHalvoEditor& editor, CControl* control) {
   editor.*Field = static_cast<Pointer>(control);
 }
 
-struct ControlRow {
-  Kind kind;
-  /// Controls with a strip bitmap take only left and top from here: their size is the bitmap's
-  /// width and one frame's height, so a missing bitmap gives an empty control.
-  CRect rect;
+/// The editor field of each row of kEditorLayout, in its order; kind and tag repeat the row's, so
+/// that a row moved or added there without its field here does not build.
+struct ControlField {
+  ControlKind kind;
   long tag;
-  int bitmap;  // resource id, 0 for none
-  int frames;
-  int positions;  // of the horizontal switch
-  Initial initial;
-  void (*field)(CHalvoEditor&, CControl*);
+  void (*keep)(CHalvoEditor&, CControl*);
 };
 
-// In creation order: later rows lie on top of earlier ones, for drawing and for clicks. The
-// preset menu shares the preset-name display's rectangle and lies above it.
 // clang-format off
-const ControlRow kControls[] = {
-    {Kind::buttonMenu, {183, 6, 222, 23}, kSaveMenuTag, 0, 1, 0, Initial::none, keep<&CHalvoEditor::saveMenu>},
-    {Kind::staticText, {245, 7, 415, 21}, -1, 0, 1, 0, Initial::none, keep<&CHalvoEditor::presetNameText>},
-    {Kind::buttonMenu, {245, 7, 415, 21}, kPresetMenuTag, 0, 1, 0, Initial::none, keep<&CHalvoEditor::presetMenu>},
-    {Kind::kickButton, {224, 6, 0, 0}, kPreviousPresetTag, kBitmapArrowLeft, 2, 0, Initial::none, keep<&CHalvoEditor::previousButton>},
-    {Kind::kickButton, {418, 6, 0, 0}, kNextPresetTag, kBitmapArrowRight, 2, 0, Initial::none, keep<&CHalvoEditor::nextButton>},
-    {Kind::buttonMenu, {438, 6, 477, 22}, kMakerMenuTag, 0, 1, 0, Initial::none, keep<&CHalvoEditor::makerMenu>},
-    {Kind::paramDisplay, {485, 5, 668, 26}, -1, 0, 1, 0, Initial::none, keep<&CHalvoEditor::statusDisplay>},
-    {Kind::onOffButton, {554, 127, 0, 0}, kBypass, kBitmapBypassButton, 2, 0, Initial::value, keep<&CHalvoEditor::bypassButton>},
-    {Kind::onOffButton, {310, 244, 0, 0}, kMode, kBitmapModeSwitch, 2, 0, Initial::value, keep<&CHalvoEditor::modeButton>},
-    {Kind::animKnob, {230, 67, 0, 0}, kThreshold, kBitmapKnob, 65, 0, Initial::valueAndDefault, keep<&CHalvoEditor::thresholdKnob>},
-    {Kind::animKnob, {230, 183, 0, 0}, kRatio, kBitmapKnob, 65, 0, Initial::valueAndDefault, keep<&CHalvoEditor::ratioKnob>},
-    {Kind::animKnob, {389, 67, 0, 0}, kAttack, kBitmapKnob, 65, 0, Initial::valueAndDefault, keep<&CHalvoEditor::attackKnob>},
-    {Kind::animKnob, {389, 183, 0, 0}, kRelease, kBitmapKnob, 65, 0, Initial::valueAndDefault, keep<&CHalvoEditor::releaseKnob>},
-    {Kind::animKnob, {544, 183, 0, 0}, kMakeup, kBitmapKnob, 65, 0, Initial::valueAndDefault, keep<&CHalvoEditor::makeupKnob>},
-    {Kind::horizontalSwitch, {66, 232, 0, 0}, kMeterMode, kBitmapMeterSwitch, 3, 3, Initial::value, keep<&CHalvoEditor::meterSwitch>},
-    {Kind::movieBitmap, {64, 122, 0, 0}, kNeedleMeterReadout, kBitmapNeedleMeter, 100, 0, Initial::none, keep<&CHalvoEditor::needleMeter>},
-    {Kind::movieBitmap, {533, 54, 0, 0}, kLeftTubeReadout, kBitmapTube, 11, 0, Initial::none, keep<&CHalvoEditor::leftTube>},
-    {Kind::movieBitmap, {585, 54, 0, 0}, kRightTubeReadout, kBitmapTube, 11, 0, Initial::none, keep<&CHalvoEditor::rightTube>},
+constexpr ControlField kControlFields[] = {
+    {ControlKind::buttonMenu, kSaveMenuTag, keep<&CHalvoEditor::saveMenu>},
+    {ControlKind::staticText, -1, keep<&CHalvoEditor::presetNameText>},
+    {ControlKind::buttonMenu, kPresetMenuTag, keep<&CHalvoEditor::presetMenu>},
+    {ControlKind::kickButton, kPreviousPresetTag, keep<&CHalvoEditor::previousButton>},
+    {ControlKind::kickButton, kNextPresetTag, keep<&CHalvoEditor::nextButton>},
+    {ControlKind::buttonMenu, kMakerMenuTag, keep<&CHalvoEditor::makerMenu>},
+    {ControlKind::paramDisplay, -1, keep<&CHalvoEditor::statusDisplay>},
+    {ControlKind::onOffButton, kBypass, keep<&CHalvoEditor::bypassButton>},
+    {ControlKind::onOffButton, kMode, keep<&CHalvoEditor::modeButton>},
+    {ControlKind::animKnob, kThreshold, keep<&CHalvoEditor::thresholdKnob>},
+    {ControlKind::animKnob, kRatio, keep<&CHalvoEditor::ratioKnob>},
+    {ControlKind::animKnob, kAttack, keep<&CHalvoEditor::attackKnob>},
+    {ControlKind::animKnob, kRelease, keep<&CHalvoEditor::releaseKnob>},
+    {ControlKind::animKnob, kMakeup, keep<&CHalvoEditor::makeupKnob>},
+    {ControlKind::horizontalSwitch, kMeterMode, keep<&CHalvoEditor::meterSwitch>},
+    {ControlKind::movieBitmap, kNeedleMeterReadout, keep<&CHalvoEditor::needleMeter>},
+    {ControlKind::movieBitmap, kLeftTubeReadout, keep<&CHalvoEditor::leftTube>},
+    {ControlKind::movieBitmap, kRightTubeReadout, keep<&CHalvoEditor::rightTube>},
 };
 // clang-format on
 
-/// The bitmaps that open loads, one reference each, dropped once the controls hold theirs.
-const int kControlBitmaps[] = {kBitmapKnob,        kBitmapArrowLeft,   kBitmapArrowRight, kBitmapBypassButton,
-                               kBitmapNeedleMeter, kBitmapMeterSwitch, kBitmapModeSwitch, kBitmapTube};
-constexpr int kNumControlBitmaps = sizeof kControlBitmaps / sizeof kControlBitmaps[0];
-
-constexpr CColor kPresetNameColour{0, 255, 255, 255};
-constexpr CColor kStatusColour{187, 187, 187, 255};
-constexpr int kArialBold12 = 0;
-constexpr int kArial10 = 5;
-constexpr long kAlignLeft = 0;
+constexpr bool fieldsMatchTheLayout() {
+  for (int i = 0; i < kNumEditorControls; ++i)
+    if (kControlFields[i].kind != kEditorLayout[i].kind || kControlFields[i].tag != kEditorLayout[i].tag)
+      return false;
+  return true;
+}
+static_assert(std::size(kControlFields) == kNumEditorControls, "one field for each control of the layout");
+static_assert(fieldsMatchTheLayout(), "each field in the order of the layout's rows");
 
 }  // namespace
 
@@ -105,7 +84,7 @@ CHalvoEditor::CHalvoEditor(AudioEffect* effect, CEditorEffect& link) : AEffGUIEd
   rect.left = 0;
   rect.bottom = static_cast<VstInt16>(background->getHeight());
   rect.right = static_cast<VstInt16>(background->getWidth());
-  for (const ControlRow& row : kControls) row.field(*this, nullptr);
+  for (const ControlField& field : kControlFields) field.keep(*this, nullptr);
   statusIndex = 1;
   for (std::atomic<float>& value : latestValue) value = 0.0f;
 }
@@ -127,87 +106,41 @@ bool CHalvoEditor::open(void* parentWindow) {
   frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
   frame->setBackground(background);
 
-  CBitmap* bitmaps[kNumControlBitmaps];
-  for (int i = 0; i < kNumControlBitmaps; ++i) bitmaps[i] = new CBitmap(kControlBitmaps[i]);
-  auto bitmapOf = [&](int id) -> CBitmap* {
-    for (int i = 0; i < kNumControlBitmaps; ++i)
-      if (kControlBitmaps[i] == id) return bitmaps[i];
-    return nullptr;
-  };
-
-  for (const ControlRow& row : kControls) {
-    CBitmap* bitmap = bitmapOf(row.bitmap);
-    const int frameHeight = bitmap ? bitmap->getHeight() / row.frames : 0;
-    const CRect strip(row.rect.left, row.rect.top, row.rect.left + (bitmap ? bitmap->getWidth() : 0),
-                      row.rect.top + frameHeight);
-    const CPoint origin(0, 0);
-    CControl* control = nullptr;
-    switch (row.kind) {
-      case Kind::buttonMenu: {
-        auto* menu = new CButtonMenu(row.rect, this, row.tag, nullptr, nullptr, kPopupStyle);
-        control = menu;
-        row.field(*this, control);
-        if (row.tag == kSaveMenuTag)
-          for (const char* entry : kSaveMenuEntries) menu->addEntry(entry);
-        else if (row.tag == kMakerMenuTag)
-          for (const MakerCommand& command : kMakerMenu) menu->addEntry(command.text);
-        else
-          fillPresetMenu();
-        break;
-      }
-      case Kind::staticText: {
-        auto* text = new CStaticText(row.rect, nullptr, 0);
-        text->setFont(kArialBold12);
-        text->setTxtFace(kBoldFace);
-        text->setFontColor(kPresetNameColour);
-        char name[256] = {};
-        link.programStore().getProgramName(name);
-        text->setText(name);
-        control = text;
-        break;
-      }
-      case Kind::kickButton:
-        control = new CKickButton(strip, this, row.tag, frameHeight, bitmap, origin);
-        break;
-      case Kind::paramDisplay: {
-        // The status line draws the background's own pixels under its text.
-        auto* display = new CParamDisplay(row.rect, background, 0);
-        display->setBackOffset(CPoint(row.rect.left, row.rect.top));
-        display->setHoriAlign(kAlignLeft);
-        display->setFont(kArial10);
-        display->setFontColor(kStatusColour);
-        display->setStringConvert(formatStatusText, &statusIndex);
-        control = display;
-        break;
-      }
-      case Kind::onOffButton:
-        control = new COnOffButton(strip, this, row.tag, bitmap, 0);
-        break;
-      case Kind::animKnob:
-        control = new CAnimKnob(strip, this, row.tag, row.frames, frameHeight, bitmap, origin);
-        break;
-      case Kind::horizontalSwitch:
-        control = new CHorizontalSwitch(strip, this, row.tag, row.frames, frameHeight, row.positions, bitmap,
-                                        origin);
-        break;
-      case Kind::movieBitmap:
-        control = new CMovieBitmap(strip, this, row.tag, row.frames, frameHeight, bitmap, origin);
-        break;
-    }
-    if (row.initial != Initial::none) {
-      const float value = link.parameterValue(static_cast<int>(row.tag));
-      control->setValue(value);
-      if (row.initial == Initial::valueAndDefault) control->setDefaultValue(value);
-    }
-    row.field(*this, control);
-    if (isParameterIndex(static_cast<int>(row.tag))) parameterControls[row.tag] = control;
-    frame->addView(control);
-  }
+  buildEditorControls(
+      *frame, background, this, [this](const ControlLayout& row, int index, CControl* control) {
+        kControlFields[index].keep(*this, control);
+        switch (row.kind) {
+          case ControlKind::buttonMenu: {
+            auto* menu = static_cast<CButtonMenu*>(control);
+            if (row.tag == kSaveMenuTag)
+              for (const char* entry : kSaveMenuEntries) menu->addEntry(entry);
+            else if (row.tag == kMakerMenuTag)
+              for (const MakerCommand& command : kMakerMenu) menu->addEntry(command.text);
+            else
+              fillPresetMenu();
+            break;
+          }
+          case ControlKind::staticText: {
+            char name[256] = {};
+            link.programStore().getProgramName(name);
+            static_cast<CStaticText*>(control)->setText(name);
+            break;
+          }
+          case ControlKind::paramDisplay:
+            static_cast<CParamDisplay*>(control)->setStringConvert(formatStatusText, &statusIndex);
+            break;
+          default:
+            break;
+        }
+        // Values come from the parameters, as the effect's getParameter gives them.
+        if (row.initial != InitialValue::none)
+          setInitialValue(row, control, link.parameterValue(static_cast<int>(row.tag)));
+        if (isParameterIndex(static_cast<int>(row.tag))) parameterControls[row.tag] = control;
+      });
   // The status line starts from the current value of the parameter it names.
   if (statusDisplay && statusIndex >= kBypass && statusIndex <= kMeterMode)
     statusDisplay->setValue(link.parameterValue(statusIndex));
 
-  for (CBitmap* bitmap : bitmaps) bitmap->forget();
   opened = true;
   return true;
 }
@@ -220,7 +153,7 @@ void CHalvoEditor::close() {
   if (statusPending.exchange(false)) statusIndex = pendingStatusIndex.load();
   delete frame;
   frame = nullptr;
-  for (const ControlRow& row : kControls) row.field(*this, nullptr);
+  for (const ControlField& field : kControlFields) field.keep(*this, nullptr);
   for (CControl*& control : parameterControls) control = nullptr;
   AEffGUIEditor::close();
 }
@@ -271,9 +204,13 @@ CControl* CHalvoEditor::parameterControl(int index) const {
   return index >= kBypass && index <= kMeterMode ? parameterControls[index] : nullptr;
 }
 
-void CHalvoEditor::beginEdit(VstInt32 index) { link.beginParameterEdit(index); }
+void CHalvoEditor::beginEdit(VstInt32 index) {
+  link.beginParameterEdit(index);
+}
 
-void CHalvoEditor::endEdit(VstInt32 index) { link.endParameterEdit(index); }
+void CHalvoEditor::endEdit(VstInt32 index) {
+  link.endParameterEdit(index);
+}
 
 void CHalvoEditor::valueChanged(CDrawContext*, CControl* control) {
   const long tag = control->getTag();

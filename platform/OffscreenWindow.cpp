@@ -71,6 +71,10 @@ void OffscreenWindow::drag(int x0, int y0, int x1, int y1, int input) {
   mouseUp(x1, y1, input);
 }
 
+bool OffscreenWindow::wheel(int x, int y, float notches, int input) {
+  return events && events->onMouseWheel(x, y, notches, input);
+}
+
 bool OffscreenWindow::writePng(const std::string& path) const {
   if (width == 0 || height == 0) return false;
   std::vector<unsigned char> rgba(shown.size() * 4);

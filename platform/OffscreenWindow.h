@@ -24,6 +24,9 @@ public:
   void click(int x, int y, int input = kWindowLeftButton);
   /// Press at (x0, y0), move in steps of one pixel or less to (x1, y1), release there.
   void drag(int x0, int y0, int x1, int y1, int input = kWindowLeftButton);
+  /// The wheel turned by notches (> 0 away from the user) at (x, y), with the modifier keys in
+  /// input; returns whether the window used it.
+  bool wheel(int x, int y, float notches, int input = 0);
 
   /// The index that the next pop-up menu returns (-1 = dismissed); used once, then -1 again.
   void setNextMenuAnswer(int index) { nextMenuAnswer = index; }

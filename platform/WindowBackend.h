@@ -35,6 +35,11 @@ public:
   virtual bool onMouseDown(int x, int y, int input) = 0;
   virtual void onMouseMoved(int x, int y, int input) = 0;
   virtual void onMouseUp(int x, int y, int input) = 0;
+  /// The wheel turned with the pointer at (x, y): notches > 0 away from the user, < 0 towards;
+  /// a whole notch is 1, a high-resolution wheel may report parts of one. input holds the
+  /// modifier keys. Returns whether the window used it; where the window system lets it (Win32),
+  /// the backend passes an unused wheel on to the host's windows, which may scroll.
+  virtual bool onMouseWheel(int x, int y, float notches, int input) = 0;
 };
 
 class WindowBackend {

@@ -7,7 +7,8 @@
 
 class CFrame;
 
-/// Knob modes of setKnobMode: 2 makes knobs follow straight vertical drags.
+/// Knob modes of setKnobMode (effSetEditKnobMode): 0 circular, 1 relative circular, 2 straight
+/// vertical drags.
 enum CKnobMode { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
 
 class AEffGUIEditor : public AEffEditor {
@@ -41,5 +42,9 @@ protected:
   CFrame* frame = nullptr;
 
 private:
+  /// The mode last asked for: by the editor (kLinearMode, at every opening) or by the host through
+  /// effSetEditKnobMode, which is answered "done" as hosts expect. Kept to be read back only: the
+  /// toolkit's knobs have the straight drag alone, which is what the editor asks for, so a host's
+  /// later choice changes nothing and every knob behaves the same in every host.
   VstInt32 knobMode = kLinearMode;
 };

@@ -120,3 +120,20 @@ void CFrame::onMouseUp(int x, int y, int input) {
   view->onMouseUp(CPoint(x, y), input);
   idle();
 }
+
+bool CFrame::onMouseWheel(int x, int y, float notches, int input) {
+  // During a drag the dragged control has the gesture; a wheel must not open a second one. The
+  // wheel is still taken, so the host does not scroll under the drag.
+  if (mouseView) return true;
+  const CPoint where(x, y);
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    CView* view = *it;
+    if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
+    // The control under the pointer, as for a click: one that ignores the wheel does not hand it
+    // to the controls below.
+    const bool used = view->onMouseWheel(where, notches, input);
+    if (used) idle();
+    return used;
+  }
+  return false;
+}

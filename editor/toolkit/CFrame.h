@@ -61,6 +61,7 @@ private:
   bool onMouseDown(int x, int y, int input) override;
   void onMouseMoved(int x, int y, int input) override;
   void onMouseUp(int x, int y, int input) override;
+  bool onMouseWheel(int x, int y, float notches, int input) override;
 
   /// Draws the background and every view overlapping area, clipped to area.
   void redraw(const CRect& area);

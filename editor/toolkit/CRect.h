@@ -5,20 +5,23 @@
 #include <algorithm>
 
 struct CPoint {
-  CPoint() = default;
-  CPoint(int x, int y) : x(x), y(y) {}
+  constexpr CPoint() = default;
+  constexpr CPoint(int x, int y) : x(x), y(y) {}
   int x = 0;
   int y = 0;
 };
 
 struct CRect {
-  CRect() = default;
-  CRect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom) {}
+  constexpr CRect() = default;
+  constexpr CRect(int left, int top, int right, int bottom)
+      : left(left), top(top), right(right), bottom(bottom) {}
 
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool isEmpty() const { return right <= left || bottom <= top; }
-  bool pointInside(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  constexpr int width() const { return right - left; }
+  constexpr int height() const { return bottom - top; }
+  constexpr bool isEmpty() const { return right <= left || bottom <= top; }
+  constexpr bool pointInside(const CPoint& p) const {
+    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+  }
   bool rectOverlap(const CRect& r) const { return !intersection(r).isEmpty(); }
   CRect intersection(const CRect& r) const {
     return CRect(std::max(left, r.left), std::max(top, r.top), std::min(right, r.right),

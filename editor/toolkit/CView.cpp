@@ -15,6 +15,9 @@ bool CView::onMouseDown(const CPoint&, long) {
 }
 void CView::onMouseMoved(const CPoint&, long) {}
 void CView::onMouseUp(const CPoint&, long) {}
+bool CView::onMouseWheel(const CPoint&, float, long) {
+  return false;
+}
 
 void CView::setViewSize(const CRect& rect) {
   size = rect;

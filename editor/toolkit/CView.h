@@ -38,6 +38,10 @@ public:
   virtual bool onMouseDown(const CPoint& where, long buttons);
   virtual void onMouseMoved(const CPoint& where, long buttons);
   virtual void onMouseUp(const CPoint& where, long buttons);
+  /// The wheel turned by notches (> 0 away from the user; parts of a notch from fine wheels) over
+  /// the view, with the modifier keys in buttons. Returns whether the view used it; the base does
+  /// not, and the wheel goes on to the host's window.
+  virtual bool onMouseWheel(const CPoint& where, float notches, long buttons);
   /// Whether the view takes clicks at all; views that only show something return false.
   virtual bool takesClicks() const { return false; }
 

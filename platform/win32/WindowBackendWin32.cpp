@@ -1,5 +1,13 @@
 // The editor's child window on Windows: a window class of our own, the frame buffer blitted in
-// WM_PAINT, mouse capture during drags and TrackPopupMenu for pop-up menus.
+// WM_PAINT, mouse capture during drags, TrackPopupMenu for pop-up menus, and the wheel.
+//
+// The wheel belongs to the control under the pointer. But Windows addresses WM_MOUSEWHEEL to the
+// window with the keyboard focus, which is the host's (a plug-in window should not take the focus
+// from its host), and every system to a window holding the mouse capture; only where the system
+// routes it by the pointer (wine, and Windows' "scroll inactive windows") does it come to our
+// window itself. So each thread with an editor window also has a mouse hook of its own (WH_MOUSE,
+// this thread only) that hands a wheel addressed elsewhere to our window when the pointer is over
+// it, and swallows it when the frame used it.
 #include <windows.h>
 #include <windowsx.h>
 
@@ -31,6 +39,15 @@ int inputFrom(WPARAM keys) {
   return input;
 }
 
+// The modifier keys as they stand now, for the hook, which sees no key state of the message.
+int modifiersNow() {
+  int input = 0;
+  if (GetKeyState(VK_SHIFT) < 0) input |= kWindowShift;
+  if (GetKeyState(VK_CONTROL) < 0) input |= kWindowControl;
+  if (GetKeyState(VK_MENU) < 0) input |= kWindowAlt;
+  return input;
+}
+
 class Win32Window : public WindowBackend {
 public:
   Win32Window(HWND parent, int width, int height, const std::uint32_t* pixels, WindowEvents* events)
@@ -41,12 +58,19 @@ public:
     }
     hwnd = CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
                            parent, nullptr, ownModule(), this);
+    if (windowsOnThread++ == 0)
+      wheelHook = SetWindowsHookExA(WH_MOUSE, wheelHookProc, nullptr, GetCurrentThreadId());
   }
 
   ~Win32Window() override {
     if (hwnd) {
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
       DestroyWindow(hwnd);
+    }
+    // The hook's procedure lives in this library too.
+    if (--windowsOnThread == 0 && wheelHook) {
+      UnhookWindowsHookEx(wheelHook);
+      wheelHook = nullptr;
     }
     // The class names our window procedure: it must go before the library can be unloaded.
     std::lock_guard<std::mutex> lock(classLock);
@@ -76,9 +100,12 @@ public:
     }
     POINT where{x, y};
     ClientToScreen(hwnd, &where);
+    // The menu's loop runs the hook too: a wheel over the window must not turn a knob under the menu.
+    menuOpen = true;
     const int command =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                                         where.x, where.y, 0, hwnd, nullptr));
+    menuOpen = false;
     DestroyMenu(menu);
     return command > 0 ? command - 1 : -1;
   }
@@ -94,6 +121,33 @@ private:
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self) return self->handle(hwnd, message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+
+  // Sees every mouse message that this thread takes from its queue, before its window does.
+  static LRESULT CALLBACK wheelHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == WM_MOUSEWHEEL) {
+      const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+      HWND under = WindowFromPoint(mouse->pt);
+      // Addressed to our window already (it has the focus): its procedure takes it.
+      if (under && under != mouse->hwnd &&
+          static_cast<ATOM>(GetClassLongPtrA(under, GCW_ATOM)) == classAtom &&
+          GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId()) {
+        auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(under, GWLP_USERDATA));
+        if (self && self->wheelAt(mouse->pt, GET_WHEEL_DELTA_WPARAM(mouse->mouseData), modifiersNow()))
+          return 1;  // used: the focus window never sees it
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  // The wheel turned by delta (WHEEL_DELTA a notch) with the pointer at screen point `screen`:
+  // to the frame if the pointer is over this window and nothing modal runs. Whether it was used.
+  bool wheelAt(POINT screen, int delta, int input) {
+    if (!hwnd || menuOpen || WindowFromPoint(screen) != hwnd) return false;
+    // A modal dialog or message box disables the host's window, and so the editor's input.
+    if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return false;
+    ScreenToClient(hwnd, &screen);
+    return events->onMouseWheel(screen.x, screen.y, static_cast<float>(delta) / WHEEL_DELTA, input);
   }
 
   LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -132,6 +186,13 @@ private:
       case WM_MBUTTONUP:
         endDrag(x, y, inputFrom(wParam));
         return 0;
+      case WM_MOUSEWHEEL: {
+        // Ours when the window has the focus; the pointer, in screen coordinates, may be elsewhere.
+        const POINT screen{x, y};
+        if (wheelAt(screen, GET_WHEEL_DELTA_WPARAM(wParam), inputFrom(GET_KEYSTATE_WPARAM(wParam)))) return 0;
+        // Unused: DefWindowProc hands it to the parent, so the host may scroll.
+        return DefWindowProcA(window, message, wParam, lParam);
+      }
       case WM_CAPTURECHANGED:
         // Someone took the mouse mid-drag (a dialog, Alt+Tab): end the drag so the host sees endEdit.
         if (dragging && reinterpret_cast<HWND>(lParam) != window) {
@@ -176,7 +237,7 @@ private:
     wc.hInstance = ownModule();
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
     wc.lpszClassName = className;
-    RegisterClassExA(&wc);
+    classAtom = RegisterClassExA(&wc);
   }
 
   // The window class is the process's, shared by every editor's window: editors of two instances
@@ -184,7 +245,12 @@ private:
   static inline std::mutex classLock;
   static inline int windowCount = 0;
   static inline char className[48] = {};
+  static inline ATOM classAtom = 0;
+  // The wheel hook of this thread, and the editor windows it serves.
+  static inline thread_local HHOOK wheelHook = nullptr;
+  static inline thread_local int windowsOnThread = 0;
   HWND hwnd = nullptr;
+  bool menuOpen = false;
   int width, height;
   const std::uint32_t* pixels;
   WindowEvents* events;

@@ -47,3 +47,14 @@ int windowButtonOf(unsigned button) {
       return 0;
   }
 }
+
+float wheelNotchesOf(unsigned button) {
+  switch (button) {
+    case Button4:
+      return 1.0f;
+    case Button5:
+      return -1.0f;
+    default:
+      return 0.0f;
+  }
+}

@@ -139,6 +139,12 @@ void X11Window::handle(XEvent& event) {
       dragging = false;
       break;
     case ButtonPress: {
+      // The wheel comes as presses of buttons 4 and 5, one per notch, each with its release;
+      // the releases are of no interest.
+      if (const float notches = wheelNotchesOf(event.xbutton.button)) {
+        events->onMouseWheel(event.xbutton.x, event.xbutton.y, notches, inputFrom(event.xbutton.state));
+        break;
+      }
       const int bit = windowButtonOf(event.xbutton.button);
       if (!bit) break;
       // The state is from before the press; Win32 reports the pressed button as held.

@@ -4,7 +4,8 @@
 # Drives the real Windows editor under wine with xdotool, through guihost.exe, which loads the
 # plug-in through its entry point and logs what happens. Scenarios:
 #   window  the editor opens at 660 x 289 and shows the background and the controls (screenshot)
-#   drag    a drag on the Threshold knob reaches the host as beginEdit, automate, endEdit
+#   drag    a drag on the Threshold knob reaches the host as beginEdit, automate, endEdit; so does
+#           a notch of the wheel over it, 1% of its travel
 #   save    "Save New Preset As...", a typed name and Return write <name>.prg in the preset folder
 #   savefail with a file where the preset folder belongs, the save shows a warning box saying why,
 #           which closes with Return
@@ -120,6 +121,16 @@ case $scenario in
     last=$(grep '^AUTOMATE 2 ' "$log" | tail -n 1 | cut -d' ' -f3)
     [ -n "$last" ] || fail "the host received no audioMasterAutomate for parameter 2"
     awk -v a="$last" -v b="$start" 'BEGIN { exit !(a > b + 0.1) }' || fail "the knob went from $start to $last only"
+    # One notch of the wheel over the knob: a gesture of its own, 1% of the travel up.
+    lines=$(grep -c '' "$log")
+    xdotool mousemove "$x" $((oy + 100)) sleep 0.2 click 4
+    wait_count 10 2 '^ENDEDIT 2'
+    wheel=$(tail -n +$((lines + 1)) "$log" | tr -d '\r' | grep -E '^(BEGINEDIT|ENDEDIT|AUTOMATE) ')
+    [ "$(echo "$wheel" | cut -d' ' -f1-2 | tr '\n' ,)" = "BEGINEDIT 2,AUTOMATE 2,ENDEDIT 2," ] ||
+      fail "the wheel's gesture: $(echo "$wheel" | tr '\n' ,)"
+    notched=$(echo "$wheel" | grep '^AUTOMATE 2 ' | cut -d' ' -f3)
+    awk -v a="$notched" -v b="$last" 'BEGIN { e = a - b - 0.01; exit !(e > -0.0001 && e < 0.0001) }' ||
+      fail "one notch moved the knob from $last to $notched"
     ;;
   save)
     name="Gui Saved $bits-$$"

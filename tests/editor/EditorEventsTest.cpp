@@ -34,6 +34,60 @@ TEST_F(EditorTest, KnobDragReachesTheHostAsOneAutomatedGesture) {
   EXPECT_EQ(statusText(), expected);
 }
 
+TEST_F(EditorTest, WheelAndShiftDragOnAKnobReachTheHostAsGesturesAndTheRestIgnoreTheWheel) {
+  effect->setParameter(kThreshold, 0.5f);
+  openEditor();
+  const struct {
+    const char* hand;
+    float notches;  // 0: a Shift drag of 20 pixels up instead
+    int modifiers;
+    float change;
+  } hands[] = {{"wheel up", 1.0f, 0, 0.01f},
+               {"wheel down with Shift", -1.0f, kWindowShift, -0.001f},
+               {"Shift drag", 0.0f, kWindowShift, 0.01f}};
+  for (const auto& hand : hands) {
+    SCOPED_TRACE(hand.hand);
+    const float start = effect->getParameter(kThreshold);
+    host.calls.clear();
+    if (hand.notches != 0.0f)
+      EXPECT_TRUE(window->wheel(263, 100, hand.notches, hand.modifiers));
+    else
+      window->drag(263, 120, 263, 100, kWindowLeftButton | hand.modifiers);
+    EXPECT_NEAR(effect->getParameter(kThreshold), start + hand.change, 1e-5f);
+    ASSERT_GE(host.calls.size(), 3u);
+    EXPECT_EQ(host.calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(host.calls.front().index, kThreshold);
+    EXPECT_EQ(host.calls.back().opcode, audioMasterEndEdit);
+    const std::vector<HostCall> automated = host.callsOf(audioMasterAutomate);
+    ASSERT_FALSE(automated.empty());
+    EXPECT_FLOAT_EQ(automated.back().opt, effect->getParameter(kThreshold));
+  }
+  editor->idle();
+  EXPECT_EQ(editor->statusIndex, kThreshold);
+
+  // Switches, arrows, menus, the status line and the meters: the wheel goes on to the host.
+  const float before[] = {effect->getParameter(kBypass), effect->getParameter(kMode),
+                          effect->getParameter(kMeterMode)};
+  host.calls.clear();
+  const struct {
+    const char* name;
+    int x, y;
+  } places[] = {{"bypassButton", 580, 134},  {"modeButton", 320, 250}, {"meterSwitch", 110, 245},
+                {"saveMenu", 200, 14},       {"presetMenu", 300, 14},  {"makerMenu", 455, 14},
+                {"previousButton", 233, 15}, {"nextButton", 427, 15},  {"statusDisplay", 550, 15},
+                {"needleMeter", 110, 150},   {"leftTube", 550, 80}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    EXPECT_FALSE(window->wheel(place.x, place.y, 1.0f));
+    EXPECT_FALSE(window->wheel(place.x, place.y, -1.0f, kWindowShift));
+  }
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(window->menus().empty());
+  EXPECT_EQ(effect->getParameter(kBypass), before[0]);
+  EXPECT_EQ(effect->getParameter(kMode), before[1]);
+  EXPECT_EQ(effect->getParameter(kMeterMode), before[2]);
+}
+
 TEST_F(EditorTest, SwitchClicksSetTheirParametersThroughTheHost) {
   effect->setParameter(kBypass, 0.0f);
   effect->setParameter(kMeterMode, 0.5f);  // OUT, so both clicks below change it
@@ -139,8 +193,11 @@ struct ReadoutLink : CEditorEffect {
 TEST_F(EditorTest, MetersShowTheReadoutsOneIdleAfterReadingThem) {
   const struct {
     float needle, tube;
-  } cases[] = {{0.75f, 1.0f}, {0.75f * std::pow(0.25f, 0.54f), 0.0f}, {0.75f, std::pow(0.5f, 0.485f)},
-               {1.3f, 2.0f} /* hot signals clamp to the last frame */, {-0.2f, 0.05f}};
+  } cases[] = {{0.75f, 1.0f},
+               {0.75f * std::pow(0.25f, 0.54f), 0.0f},
+               {0.75f, std::pow(0.5f, 0.485f)},
+               {1.3f, 2.0f} /* hot signals clamp to the last frame */,
+               {-0.2f, 0.05f}};
   ReadoutLink link(*effect);
   CHalvoEditor meters(nullptr, link);
   ASSERT_TRUE(meters.open(nullptr));
@@ -153,7 +210,8 @@ TEST_F(EditorTest, MetersShowTheReadoutsOneIdleAfterReadingThem) {
     EXPECT_EQ(meters.leftTube->getValue(), c.tube);
     EXPECT_EQ(meters.rightTube->getValue(), c.tube);
     meters.idle();  // draws them
-    const int needleFrame = c.needle <= 0 ? 0 : static_cast<int>(std::floor(std::fmin(c.needle, 1.0f) * 99 + 0.5f));
+    const int needleFrame =
+        c.needle <= 0 ? 0 : static_cast<int>(std::floor(std::fmin(c.needle, 1.0f) * 99 + 0.5f));
     const int tubeFrame = static_cast<int>(std::floor(std::fmin(c.tube, 1.0f) * 10 + 0.5f));
     const CFrame& shown = *meters.getFrame();
     EXPECT_EQ(shownStripFrame(shown, meters.needleMeter->getViewSize(), 30000, 100), needleFrame);

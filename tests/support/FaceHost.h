@@ -1,7 +1,8 @@
 // What the two window-system test hosts (tests/x11/X11Host.cpp, tests/toolkit/win32/GuiHost.cpp)
 // share: the log their driver scripts read, a host callback that logs the edit gestures and the
 // automation, the command file a script steers them with, and the stand-in editor that shows the
-// toolkit's demo face in a frame of its own and logs its controls' reports.
+// editor's face with contents of its own (toolkit/DemoFace.h, built from the editor's layout) in a
+// frame of its own and logs its controls' reports.
 //
 // Log lines: "HOST BEGIN|END tag", "AUTOMATE index value", "VALUE tag value", "CHOSEN index text"
 // (a choice from the face's preset menu), and from the hosts' own watchers "MENU SHOWN",
@@ -76,7 +77,7 @@ public:
   void processReplacing(float**, float**, VstInt32) override {}
 };
 
-/// The demo face in an editor of its own, whose controls automate the bare effect.
+/// The face in an editor of its own, whose controls automate the bare effect.
 class FaceEditor : public AEffGUIEditor, public CControlListener {
 public:
   explicit FaceEditor(AudioEffect* effect) : AEffGUIEditor(effect) {

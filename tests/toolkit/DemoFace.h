@@ -1,10 +1,15 @@
-// A 660 x 289 face made of the library's own artwork, laid out like the plug-in's window: the
-// background, five knobs, two on/off switches, the meter switch, the needle, two tubes, a status
-// line and the preset name under an invisible menu. For screenshots and the redraw benchmark.
+// The editor's face (editor/EditorLayout.h) with contents of its own in place of an effect's: the
+// library's artwork with every control where the editor puts it and looking as it does there,
+// the threshold shown on the status line, "Factory Setting" under a preset menu of three presets,
+// the editor's save and maker menus, and meters at rest above zero. For the toolkit's tests, the
+// GUI test hosts' face mode, screenshots and the redraw benchmark.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 
+#include "editor/EditorLayout.h"
+#include "editor/EditorMenus.h"
+#include "editor/StatusText.h"
 #include "editor/controls/CButtonMenu.h"
 #include "editor/controls/CStaticText.h"
 #include "editor/toolkit/CAnimKnob.h"
@@ -19,13 +24,19 @@
 
 namespace demo_face {
 
-inline void formatThreshold(float value, char* text, void*) {
-  std::snprintf(text, 256, "Threshold : %.1f dB", static_cast<double>(value * -60.0f));
-}
+/// Positions of the parameters (by index) for the controls that start from one: the knobs' values
+/// are their default values too.
+inline constexpr float kParameterValues[kNumParameters] = {0.0f, 0.0f, 0.25f, 0.4f, 0.1f,
+                                                           0.6f, 0.5f, 0.0f,  0.0f};
+constexpr float kNeedleValue = 0.6f;
+constexpr float kTubeValue = 0.7f;
+/// The parameter that the status line names (its formatter reads it through a pointer).
+inline std::int32_t statusParameter = kThreshold;
 
 struct Face {
   CFrame* frame = nullptr;
-  CAnimKnob* knobs[5] = {};
+  CControl* controls[kNumEditorControls] = {};  // in kEditorLayout's order
+  CAnimKnob* knobs[5] = {};                     // threshold, ratio, attack, release, makeup
   CMovieBitmap* needle = nullptr;
   CMovieBitmap* tubes[2] = {};
   CHorizontalSwitch* meterSwitch = nullptr;
@@ -35,72 +46,65 @@ struct Face {
   CButtonMenu* presetMenu = nullptr;
 };
 
-/// Builds the face in a new frame (a child of parentWindow, or off-screen with null).
+/// Builds the face in a new frame (a child of parentWindow, or off-screen with null); listener
+/// hears every control that reports, editor (may be null) their edit gestures.
 inline Face build(void* parentWindow, CControlListener* listener, AEffGUIEditor* editor = nullptr) {
   Face f;
   CBitmap* background = new CBitmap(kBitmapBackground);
   f.frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, editor);
   f.frame->setBackground(background);
-  CBitmap* knob = new CBitmap(kBitmapKnob);
-  CBitmap* bypass = new CBitmap(kBitmapBypassButton);
-  CBitmap* needle = new CBitmap(kBitmapNeedleMeter);
-  CBitmap* meterSwitch = new CBitmap(kBitmapMeterSwitch);
-  CBitmap* mode = new CBitmap(kBitmapModeSwitch);
-  CBitmap* tube = new CBitmap(kBitmapTube);
-  const CPoint origin(0, 0);
-
-  f.presetName = new CStaticText(CRect(245, 7, 415, 21), nullptr, 0);
-  f.presetName->setFont(kSystemFont);
-  f.presetName->setTxtFace(kBoldFace);
-  f.presetName->setFontColor(CColor{0, 255, 255, 255});
-  f.presetName->setText("Factory Setting");
-  f.frame->addView(f.presetName);
-  f.presetMenu = new CButtonMenu(CRect(245, 7, 415, 21), listener, 10, nullptr, nullptr, kPopupStyle);
-  for (const char* entry : {"Factory Setting", "-", "Gentle Bus", "Vocal Rider"})
-    f.presetMenu->addEntry(entry);
-  f.frame->addView(f.presetMenu);
-
-  f.status = new CParamDisplay(CRect(485, 5, 668, 26), background, 0);
-  f.status->setBackOffset(CPoint(485, 5));
-  f.status->setHoriAlign(kLeftText);
-  f.status->setFont(kNormalFontSmaller);
-  f.status->setFontColor(CColor{187, 187, 187, 255});
-  f.status->setStringConvert(formatThreshold);
-  f.status->setValue(0.25f);
-  f.frame->addView(f.status);
-
-  f.bypass = new COnOffButton(CRect(554, 127, 554 + bypass->getWidth(), 127 + bypass->getHeight() / 2),
-                              listener, 1, bypass, 0);
-  f.frame->addView(f.bypass);
-  f.frame->addView(new COnOffButton(CRect(310, 244, 310 + mode->getWidth(), 244 + mode->getHeight() / 2),
-                                    listener, 7, mode, 0));
-  const CPoint knobAt[5] = {{230, 67}, {230, 183}, {389, 67}, {389, 183}, {544, 183}};
-  const float knobValue[5] = {0.25f, 0.4f, 0.1f, 0.6f, 0.5f};
-  for (int i = 0; i < 5; ++i) {
-    const CRect r(knobAt[i].x, knobAt[i].y, knobAt[i].x + knob->getWidth(),
-                  knobAt[i].y + knob->getHeight() / 65);
-    f.knobs[i] = new CAnimKnob(r, listener, 2 + i, 65, knob->getHeight() / 65, knob, origin);
-    f.knobs[i]->setValue(knobValue[i]);
-    f.knobs[i]->setDefaultValue(knobValue[i]);
-    f.frame->addView(f.knobs[i]);
-  }
-  f.meterSwitch =
-      new CHorizontalSwitch(CRect(66, 232, 66 + meterSwitch->getWidth(), 232 + meterSwitch->getHeight() / 3),
-                            listener, 8, 3, meterSwitch->getHeight() / 3, 3, meterSwitch, origin);
-  f.frame->addView(f.meterSwitch);
-  f.needle = new CMovieBitmap(CRect(64, 122, 64 + needle->getWidth(), 122 + needle->getHeight() / 100),
-                              listener, 15, 100, needle->getHeight() / 100, needle, origin);
-  f.needle->setValue(0.6f);
-  f.frame->addView(f.needle);
-  const int tubeX[2] = {533, 585};
-  for (int i = 0; i < 2; ++i) {
-    f.tubes[i] =
-        new CMovieBitmap(CRect(tubeX[i], 54, tubeX[i] + tube->getWidth(), 54 + tube->getHeight() / 11),
-                         listener, 16 + i, 11, tube->getHeight() / 11, tube, origin);
-    f.tubes[i]->setValue(0.7f);
-    f.frame->addView(f.tubes[i]);
-  }
-  for (CBitmap* b : {background, knob, bypass, needle, meterSwitch, mode, tube}) b->forget();
+  int knobs = 0, tubes = 0;
+  buildEditorControls(*f.frame, background, listener,
+                      [&](const ControlLayout& row, int index, CControl* control) {
+                        f.controls[index] = control;
+                        switch (row.kind) {
+                          case ControlKind::buttonMenu: {
+                            auto* menu = static_cast<CButtonMenu*>(control);
+                            if (row.tag == kSaveMenuTag) {
+                              for (const char* entry : kSaveMenuEntries) menu->addEntry(entry);
+                            } else if (row.tag == kMakerMenuTag) {
+                              for (const MakerCommand& command : kMakerMenu) menu->addEntry(command.text);
+                            } else {
+                              for (const char* entry : {"Factory Setting", "-", "Gentle Bus", "Vocal Rider"})
+                                menu->addEntry(entry);
+                              f.presetMenu = menu;
+                            }
+                            break;
+                          }
+                          case ControlKind::staticText:
+                            f.presetName = static_cast<CStaticText*>(control);
+                            f.presetName->setText("Factory Setting");
+                            break;
+                          case ControlKind::paramDisplay:
+                            f.status = static_cast<CParamDisplay*>(control);
+                            f.status->setStringConvert(formatStatusText, &statusParameter);
+                            f.status->setValue(kParameterValues[kThreshold]);
+                            break;
+                          case ControlKind::animKnob:
+                            f.knobs[knobs++] = static_cast<CAnimKnob*>(control);
+                            break;
+                          case ControlKind::horizontalSwitch:
+                            f.meterSwitch = static_cast<CHorizontalSwitch*>(control);
+                            break;
+                          case ControlKind::onOffButton:
+                            if (row.tag == kBypass) f.bypass = static_cast<COnOffButton*>(control);
+                            break;
+                          case ControlKind::movieBitmap:
+                            if (row.tag == kNeedleMeterReadout) {
+                              f.needle = static_cast<CMovieBitmap*>(control);
+                              f.needle->setValue(kNeedleValue);
+                            } else {
+                              f.tubes[tubes++] = static_cast<CMovieBitmap*>(control);
+                              control->setValue(kTubeValue);
+                            }
+                            break;
+                          case ControlKind::kickButton:
+                            break;
+                        }
+                        if (row.initial != InitialValue::none)
+                          setInitialValue(row, control, kParameterValues[row.tag]);
+                      });
+  background->forget();
   return f;
 }
 

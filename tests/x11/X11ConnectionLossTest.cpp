@@ -26,6 +26,7 @@ public:
   bool onMouseDown(int, int, int) override { return false; }
   void onMouseMoved(int, int, int) override {}
   void onMouseUp(int, int, int) override {}
+  bool onMouseWheel(int, int, float, int) override { return false; }
 };
 
 // Starts Xvfb on a free display (it reports the number it took on a pipe); "" if it cannot.

@@ -83,6 +83,7 @@ public:
   bool onMouseDown(int, int, int) override { return false; }
   void onMouseMoved(int, int, int) override {}
   void onMouseUp(int, int, int) override {}
+  bool onMouseWheel(int, int, float, int) override { return false; }
 };
 
 TEST_F(X11Test, TheChildShowsTheFrameBufferAndSurvivesItsParent) {

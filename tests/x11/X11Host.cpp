@@ -7,7 +7,8 @@
 // command file next to the log. The log and the face mode's editor are shared with the Win32 test
 // host (tests/support/FaceHost.h).
 //
-//   x11_host LOG face            the toolkit's demo face in a frame on the holder
+//   x11_host LOG face            the editor's face with demo contents (toolkit/DemoFace.h) in a
+//                                frame on the holder, on a bare effect
 //   x11_host LOG plugin LIB.so   the plug-in, loaded through its entry point VSTPluginMain
 //
 // Commands (one per file): sample, audio (a loud tone from now on), close, open, reopen (open again without

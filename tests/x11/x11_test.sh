@@ -5,13 +5,16 @@
 # (Xvfb with a window manager). Scenarios:
 #   face    the demo face opens as a 660 x 289 child of the host's window and the screen shows
 #           exactly the frame buffer; a drag turns a knob inside one begin/end edit with automation;
-#           Ctrl+click puts it back to its default
+#           Ctrl+click puts it back to its default; each notch of the wheel (buttons 4 and 5) turns
+#           it by 1% of its travel, 0.1% with Shift, as a gesture of its own, while the wheel over
+#           a switch does nothing; a drag with Shift held turns it at a tenth of the speed
 #   menu    the preset menu opens at the control's top edge, chooses by keyboard and by click, and
 #           closes without a choice on Escape and on a click outside
 # and, with the plug-in loaded through its entry point (VSTPluginMain):
 #   window  the library claims an editor; its window opens as a 660 x 289 child and shows the
 #           off-screen rendering of the same editor, pixel for pixel
-#   drag    a drag on the Threshold knob reaches the host as beginEdit, automation, endEdit
+#   drag    a drag on the Threshold knob reaches the host as beginEdit, automation, endEdit; so does
+#           a notch of the wheel over it
 #   save    "Save New Preset As...", 40 typed characters and Return write the first 31 as
 #           <name>.prg; Escape saves nothing; "Save Current Preset" then saves without asking;
 #           "Factory Setting" chosen from the preset menu by keyboard applies the program
@@ -124,6 +127,16 @@ menu_entry() {  # control-left control-top entry-centre-y: click an entry of a m
   xdotool mousemove $((ox + $1 + 40)) $((oy + $2 + $3)) sleep 0.2 click 1
   menu_closed
 }
+notch() {  # button [key]: one notch of the wheel over the threshold knob, then its gesture's end
+  local ends
+  ends=$(count '^HOST END 2')
+  if [ -n "${2:-}" ]; then
+    xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 keydown "$2" click "$1" keyup "$2"
+  else
+    xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 click "$1"
+  fi
+  waitfor '^HOST END 2' 10 $((ends + 1)) || fail "no gesture for the wheel (button $1 ${2:-})"
+}
 save_menu() { open_menu 200 14; }   # saveMenu (183, 6, 222, 23), opens at (183, 6)
 maker_menu() { open_menu 455 14; }  # makerMenu (438, 6, 477, 22), opens at (438, 6)
 
@@ -157,8 +170,28 @@ face)
   # Ctrl+click returns the knob to its default value.
   click_at 263 100 ctrl
   waitfor '^AUTOMATE 2 0.2500' 5 || fail "Ctrl+click did not reset the knob: $(grep '^AUTOMATE 2' "$log" | tail -1)"
+
+  # The wheel over the bypass switch first: the knob's gestures after it show that it was handled.
+  lines=$(count '')
+  xdotool mousemove $((ox + 580)) $((oy + 134)) sleep 0.2 click 4 click 5
+  ends=$(count '^HOST END 2')
+  notch 4
+  notch 5 shift
+  order=$(tail -n +$((lines + 1)) "$log" | grep -E '^(HOST (BEGIN|END)|AUTOMATE) ' | sed 's/ [-0-9.]*$//' | tr '\n' ,)
+  [ "$order" = "HOST BEGIN,AUTOMATE 2,HOST END,HOST BEGIN,AUTOMATE 2,HOST END," ] ||
+    fail "the wheel over the switch and two notches over the knob: $order"
+  [ "$(tail -n +$((lines + 1)) "$log" | grep '^AUTOMATE 2 ' | cut -d' ' -f3 | tr '\n' ' ')" = "0.2600 0.2590 " ] ||
+    fail "a notch up, then one down with Shift, from 0.25: $(grep '^AUTOMATE 2 ' "$log" | tail -2 | tr '\n' ' ')"
+
+  # 40 pixels up with Shift held: a tenth of the 0.2 that a plain drag gives.
+  xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 keydown shift mousedown 1 sleep 0.1
+  for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
+  xdotool mouseup 1 keyup shift
+  waitfor '^HOST END 2' 10 $((ends + 3)) || fail "no endEdit for the Shift drag"
+  fine=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
+  awk -v v="$fine" 'BEGIN { exit !(v > 0.2785 && v < 0.2795) }' || fail "knob value $fine after a 40-pixel Shift drag from 0.259"
   stop_host
-  echo "PASS: child window, pixels on screen, knob drag with automation, Ctrl+click default"
+  echo "PASS: child window, pixels on screen, knob drag with automation, Ctrl+click default, wheel, Shift drag"
   ;;
 menu)
   start_host face
@@ -227,8 +260,16 @@ drag)
     tr '\n' ,)
   [ "$order" = "HOST BEGIN,AUTOMATE 2,HOST END," ] || fail "edit gesture order: $order"
   [ "$(sed -n '/^PAINTED/,$p' "$log" | grep -c '^AUTOMATE 2 ')" -ge 3 ] || fail "the drag sent too few automation reports"
+  last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
+  lines=$(count '')
+  notch 4
+  wheel=$(tail -n +$((lines + 1)) "$log" | grep -E '^(HOST (BEGIN|END)|AUTOMATE) ')
+  [ "$(echo "$wheel" | sed 's/ [-0-9.]*$//' | tr '\n' ,)" = "HOST BEGIN,AUTOMATE 2,HOST END," ] ||
+    fail "the wheel's gesture: $(echo "$wheel" | tr '\n' ,)"
+  awk -v a="$(echo "$wheel" | grep '^AUTOMATE 2 ' | cut -d' ' -f3)" -v b="$last" \
+    'BEGIN { e = a - b - 0.01; exit !(e > -0.0001 && e < 0.0001) }' || fail "one notch moved the knob from $last: $wheel"
   stop_host
-  echo "PASS: a knob drag reaches the host as beginEdit, automation, endEdit"
+  echo "PASS: a knob drag and a notch of the wheel reach the host as beginEdit, automation, endEdit"
   ;;
 save)
   start_host plugin "$plugin"

@@ -1,8 +1,11 @@
 // A minimal host for the Win32 window test: it owns a top-level window, opens an effect's editor
 // (the demo face) inside it through the dispatcher, idles it on a timer as hosts do, and logs to
 // the file named on its command line what a driver script needs: where the child window is on
-// the screen, sample pixels of the frame buffer, the controls' reports and the host callbacks.
-// The script steers it with a command file next to the log ("sample" or "quit").
+// the screen, sample pixels of the frame buffer, the controls' reports, the host callbacks and the
+// wheel that reaches the host's own window.
+// The script steers it with a command file next to the log: "sample", "capture" (the host's window
+// takes the mouse capture, so that wine addresses the wheel to it rather than to the window under
+// the pointer, as Windows addresses it to the focus window), "release" or "quit".
 #include <windows.h>
 
 #include <cstdio>
@@ -49,6 +52,14 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       {
         const std::string word = face_host::readCommand(commandPath);
         if (word.rfind("sample", 0) == 0) logSamples();
+        if (word.rfind("capture", 0) == 0) {
+          SetCapture(window);
+          logLine("CAPTURED %d", GetCapture() == window ? 1 : 0);
+        }
+        if (word.rfind("release", 0) == 0) {
+          ReleaseCapture();
+          logLine("RELEASED");
+        }
         if (word.rfind("quit", 0) == 0) {
           dispatch(effEditClose);  // as hosts do: the editor goes before the window it lives in
           DestroyWindow(window);
@@ -63,6 +74,10 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       DeleteObject(green);
       return 1;
     }
+    case WM_MOUSEWHEEL:
+      // The wheel that the editor left to the host (or that never reached it).
+      logLine("HOST WHEEL %d", GET_WHEEL_DELTA_WPARAM(wParam));
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

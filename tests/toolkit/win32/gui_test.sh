@@ -1,8 +1,9 @@
 #!/bin/bash
 # Drives the Win32 editor window under wine on the X display in $DISPLAY: the child window opens
 # inside the host's window and shows the frame buffer's pixels, a drag turns a knob (inside one
-# begin/end edit for the host), and a click on the preset menu returns the entry chosen with the
-# keyboard. Usage: gui_test.sh <wine runner> <toolkit_gui_host.exe>. Exit 77 = skipped (no display).
+# begin/end edit for the host), the wheel turns it a notch at a time (finer with Shift) while a
+# switch under the pointer leaves the wheel alone, and a click on the preset menu returns the entry
+# chosen with the keyboard. Usage: gui_test.sh <wine runner> <toolkit_gui_host.exe>. Exit 77 = skipped (no display).
 set -u
 runner=$1
 hostexe=$2
@@ -30,6 +31,15 @@ waitfor() {  # pattern, seconds
   local i
   for ((i = 0; i < $2 * 10; i++)); do
     grep -q "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+count() { tr -d '\r' < "$log" | grep -c -- "$1"; }
+waitcount() {  # pattern, count, seconds: until the log has count lines matching pattern
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ "$(count "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
   return 1
@@ -84,6 +94,47 @@ check_samples "$work/dragged.png"
   [ "$(pixel "$work/opened.png" $((ox + 250)) $((oy + 100)))" != "$(pixel "$work/dragged.png" $((ox + 250)) $((oy + 100)))" ] ||
   fail "the knob looks the same after the drag"
 
+# The wheel over the knob: each notch one gesture of its own, 1% of the travel, 0.1% with Shift.
+# Over the bypass switch the editor leaves it to the host's window.
+lastvalue() { tr -d '\r' < "$log" | grep '^VALUE 2 ' | tail -1 | cut -d' ' -f3; }
+notch() {  # button [key]: one notch of the wheel over the knob, then its gesture's end
+  local ends
+  ends=$(count '^HOST END 2')
+  if [ -n "${2:-}" ]; then
+    xdotool mousemove $kx $ky sleep 0.2 keydown "$2" click "$1" keyup "$2"
+  else
+    xdotool mousemove $kx $ky sleep 0.2 click "$1"
+  fi
+  waitcount '^HOST END 2' $((ends + 1)) 10 || fail "no gesture for the wheel (button $1 ${2:-})"
+}
+moved() {  # from to change: the knob went from $1 to $2, by $3 (within 0.0001)
+  awk -v a="$2" -v b="$1" -v d="$3" 'BEGIN { e = a - b - d; exit !(e > -0.0001 && e < 0.0001) }' ||
+    fail "the wheel moved the knob from $1 to $2, not by $3"
+}
+before=$(lastvalue)
+lines=$(count '')
+xdotool mousemove $((ox + 580)) $((oy + 134)) sleep 0.2 click 4 click 5
+waitcount '^HOST WHEEL -120' 1 10 || fail "the wheel over the switch did not go on to the host"
+notch 4
+after=$(lastvalue)
+moved "$before" "$after" 0.01
+order=$(tr -d '\r' < "$log" | tail -n +$((lines + 1)) | grep -E '^(HOST (BEGIN|END|WHEEL)|VALUE )' | sed 's/ [-0-9.]*$//' |
+  tr '\n' ,)
+[ "$order" = "HOST WHEEL,HOST WHEEL,HOST BEGIN,VALUE 2,HOST END," ] || fail "the wheel over the switch and the knob: $order"
+notch 5 shift
+fine=$(lastvalue)
+moved "$after" "$fine" -0.001
+# Addressed to another window (Windows sends it to the focus window, wine to the one holding the
+# capture), the wheel over the knob still turns the knob, and the host never sees it.
+command capture
+waitfor '^CAPTURED 1' 5 || fail "the host could not take the capture"
+wheels=$(count '^HOST WHEEL')
+notch 4
+moved "$fine" "$(lastvalue)" 0.01
+[ "$(count '^HOST WHEEL')" = "$wheels" ] || fail "the host saw the wheel that turned the knob"
+command release
+waitfor '^RELEASED' 5 || fail "the host did not release the capture"
+
 # Click the preset menu (245, 7, 415, 21) and pick the second real entry with the keyboard.
 xdotool mousemove $((ox + 300)) $((oy + 14)) sleep 0.2 click 1
 waitfor '^MENU SHOWN' 10 || fail "no pop-up menu appeared"
@@ -97,5 +148,5 @@ command quit
 waitfor '^CLOSED' 15 || fail "the host did not close the editor and quit"
 wait "$hostpid"
 hostpid=
-echo "PASS: child window inside the host, pixels on screen, knob drag, menu choice"
+echo "PASS: child window inside the host, pixels on screen, knob drag, wheel, menu choice"
 exit 0
