@@ -44,6 +44,15 @@ int baselineCentred(const CRect& r, const CFontStyle& style) {
   return r.top + (r.height() - fonts.ascent(style) - fonts.descent(style)) / 2 + fonts.ascent(style);
 }
 
+/// Paints colour over the pixel at (x, y), covering the fraction cover (0..1) of it.
+void blend(CPixelBuffer& target, int x, int y, const CColor& colour, double cover) {
+  const CColor under = CColor::fromPixel(target.at(x, y));
+  auto mix = [cover](int a, int b) { return static_cast<unsigned char>(std::lround(a + (b - a) * cover)); };
+  target.set(x, y,
+             CColor{mix(under.red, colour.red), mix(under.green, colour.green), mix(under.blue, colour.blue), 255}
+                 .toPixel());
+}
+
 // A filled disc with a soft edge, blended over what is there.
 void disc(CPixelBuffer& target, const CRect& r, const CColor& colour) {
   const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0, radius = r.width() / 2.0;
@@ -52,14 +61,7 @@ void disc(CPixelBuffer& target, const CRect& r, const CColor& colour) {
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
       const double cover = std::clamp(radius - d + 0.5, 0.0, 1.0);
       if (cover <= 0) continue;
-      const CColor under = CColor::fromPixel(target.at(x, y));
-      auto mix = [cover](int a, int b) {
-        return static_cast<unsigned char>(std::lround(a + (b - a) * cover));
-      };
-      target.set(x, y,
-                 CColor{mix(under.red, colour.red), mix(under.green, colour.green),
-                        mix(under.blue, colour.blue), 255}
-                     .toPixel());
+      blend(target, x, y, colour, cover);
     }
 }
 
@@ -79,14 +81,7 @@ void triangle(CPixelBuffer& target, const CRect& r, const CColor& colour) {
         }
       if (inside == 0) continue;
       const double cover = inside / 16.0;
-      const CColor under = CColor::fromPixel(target.at(x, y));
-      auto mix = [cover](int a, int b) {
-        return static_cast<unsigned char>(std::lround(a + (b - a) * cover));
-      };
-      target.set(x, y,
-                 CColor{mix(under.red, colour.red), mix(under.green, colour.green),
-                        mix(under.blue, colour.blue), 255}
-                     .toPixel());
+      blend(target, x, y, colour, cover);
     }
 }
 
