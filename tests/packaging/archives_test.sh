@@ -44,7 +44,8 @@ check "the build's vsthost loads the packed Veltran.so" \
   eval '"$root/build/linux/bin/vsthost" info "$l/Veltran.so" >"$tmp/info" && contains "$tmp/info" "vendor:         Halvo"'
 check "the packed LV2 bundle validates and lilv finds it" \
   eval 'lv2_validate "$l/Veltran.lv2"/*.ttl >"$tmp/validate" 2>&1 && grep -q "Found 0 errors" "$tmp/validate" &&
-    LV2_PATH="$l" lv2info urn:halvo:veltran 2>/dev/null | grep -q "Name: *Veltran"'
+    LV2_PATH="$l" lv2info urn:halvo:veltran >"$tmp/lv2info" 2>&1 && grep -q "Name: *Veltran" "$tmp/lv2info" ||
+    { cat "$tmp/validate" "$tmp/lv2info"; false; }'
 check "the packed vsthost runs and loads the packed Veltran.so" \
   eval '"$l/vsthost" info "$l/Veltran.so" | grep -q "effect name:    Veltran"'
 check "the packed Veltran.so passes the battery's quick level" \

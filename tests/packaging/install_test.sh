@@ -32,7 +32,8 @@ check "the LV2 bundle is in ~/.lv2/Veltran.lv2, as built (libraries 755, Turtle 
   eval 'diff -r "$bundle" "$home/.lv2/Veltran.lv2" &&
     [ "$(stat -c %a "$home/.lv2/Veltran.lv2/Veltran_dsp.so" "$home/.lv2/Veltran.lv2/Veltran.ttl" | tr "\n" " ")" = "755 644 " ]'
 check "lilv finds the installed bundle where LV2 hosts look for the user" \
-  eval 'LV2_PATH="$home/.lv2" lv2info urn:halvo:veltran 2>/dev/null | grep -q "Name: *Veltran"'
+  eval 'LV2_PATH="$home/.lv2" lv2info urn:halvo:veltran >"$tmp/lv2info" 2>&1 && grep -q "Name: *Veltran" "$tmp/lv2info" ||
+    { cat "$tmp/lv2info"; false; }'
 
 inode=$(stat -c %i "$home/.vst/Veltran.so")
 check "a second install succeeds" as_user
