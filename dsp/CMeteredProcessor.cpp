@@ -161,7 +161,8 @@ struct Chunk {
 
 /// The four followers of the two channels in the low lanes of two registers, the gain reduction
 /// in a third, for chunks whose values are all finite and whose followers provably need no
-/// flush (see chooseFastPath): the left lanes take the louder channel without a shuffle.
+/// flush (see processUnits): the left lanes take the louder channel without a shuffle. The upper
+/// lanes hold only values and zeros.
 struct LaneFollowers {
   __m128 left;       // inputLeft, outputLeft
   __m128 right;      // inputRight, outputRight
@@ -174,13 +175,26 @@ struct LaneFollowers {
         reduction(_mm_set_ss(m.gainReduction)),
         decay(_mm_set1_pd(d)) {}
 
-  void store(Meters& m) const {
-    m.inputLeft = _mm_cvtss_f32(left);
-    m.outputLeft = _mm_cvtss_f32(_mm_shuffle_ps(left, left, 1));
-    m.inputRight = _mm_cvtss_f32(right);
-    m.outputRight = _mm_cvtss_f32(_mm_shuffle_ps(right, right, 1));
-    m.gainReduction = _mm_cvtss_f32(reduction);
+  Meters meters() const {
+    return {_mm_cvtss_f32(left), _mm_cvtss_f32(right), _mm_cvtss_f32(_mm_shuffle_ps(left, left, 1)),
+            _mm_cvtss_f32(_mm_shuffle_ps(right, right, 1)), _mm_cvtss_f32(reduction)};
   }
+
+  /// The four channel followers, side by side.
+  __m128 channels() const { return _mm_movelh_ps(left, right); }
+
+  /// Whether every follower is 0 or at least kChunkFloor, so that none needs a flush in a chunk
+  /// unless it takes a value between the two (a follower at kChunkFloor or more never falls below
+  /// kFlushIdentityFloor within a chunk).
+  bool settled() const {
+    const __m128 zero = _mm_setzero_ps(), floor = _mm_set1_ps(kChunkFloor);
+    const __m128 c = channels();
+    const int channelsSettled = _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(c, zero), _mm_cmpge_ps(c, floor)));
+    const int reductionSettled =
+        _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ss(reduction, zero), _mm_cmpge_ss(reduction, floor)));
+    return channelsSettled == 0xf && (reductionSettled & 1) != 0;
+  }
+  bool anyChannelAtZero() const { return _mm_movemask_ps(_mm_cmpeq_ps(channels(), _mm_setzero_ps())) != 0; }
 
   /// One frame: left and right hold the channel's input and output in their low lanes, reduction
   /// 1 - gain in its lowest.
@@ -193,78 +207,30 @@ struct LaneFollowers {
     left = _mm_max_ps(followers::decayLanes(left, decay), _mm_max_ps(taken, right));
     reduction = followers::followLowLane(reduction, reductionValue, decay);
   }
-};
 
-/// Stage 3's consumer on the fast path: each unit's outputs, then the followers frame by frame.
-/// The gains are kept too, in case the chunk must be tracked again (see processUnits).
-struct FastSink {
-  LaneFollowers meters;
-  const float* left;
-  const float* right;
-  float* outLeft;
-  float* outRight;
-  float* gains;
-  __m128 makeup;
-
-  __attribute__((always_inline)) void unit(int j, __m128 g) {
-    const int i = j * kUnitFrames;
-    const __m128 l = _mm_load_ps(left + i);
-    const __m128 r = _mm_load_ps(right + i);
+  /// The outputs of a unit (frames i to i + 3 of the chunk's guarded inputs) with its gains g,
+  /// then the followers frame by frame. The gains are kept too, in case the chunk must be
+  /// tracked again (see processUnits).
+  __attribute__((always_inline)) void unit(const float* left, const float* right, __m128 g, __m128 makeup,
+                                           float* outLeft, float* outRight, float* gains) {
+    const __m128 l = _mm_load_ps(left);
+    const __m128 r = _mm_load_ps(right);
     // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
     const __m128 ol = _mm_mul_ps(g, _mm_mul_ps(makeup, l));
     const __m128 orr = _mm_mul_ps(g, _mm_mul_ps(makeup, r));
-    _mm_storeu_ps(outLeft + i, ol);
-    _mm_storeu_ps(outRight + i, orr);
-    _mm_store_ps(gains + i, g);
+    _mm_storeu_ps(outLeft, ol);
+    _mm_storeu_ps(outRight, orr);
+    _mm_store_ps(gains, g);
     // Frame k's input and output side by side: frames 0 and 2 in the low lanes of lo and hi.
     const __m128 lo = _mm_unpacklo_ps(l, ol), hi = _mm_unpackhi_ps(l, ol);
     const __m128 rlo = _mm_unpacklo_ps(r, orr), rhi = _mm_unpackhi_ps(r, orr);
-    const __m128 reduction = _mm_sub_ps(_mm_set1_ps(1.0f), g);
-    meters.frame(lo, rlo, reduction);
-    meters.frame(_mm_movehl_ps(lo, lo), _mm_movehl_ps(rlo, rlo), _mm_shuffle_ps(reduction, reduction, 1));
-    meters.frame(hi, rhi, _mm_movehl_ps(reduction, reduction));
-    meters.frame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi), _mm_shuffle_ps(reduction, reduction, 3));
+    const __m128 gr = _mm_sub_ps(_mm_set1_ps(1.0f), g);
+    frame(lo, rlo, gr);
+    frame(_mm_movehl_ps(lo, lo), _mm_movehl_ps(rlo, rlo), _mm_shuffle_ps(gr, gr, 1));
+    frame(hi, rhi, _mm_movehl_ps(gr, gr));
+    frame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi), _mm_shuffle_ps(gr, gr, 3));
   }
 };
-
-/// Stage 3's consumer on the general path: the gains only, for trackFrames.
-struct GainSink {
-  float* gains;
-  __attribute__((always_inline)) void unit(int j, __m128 g) { _mm_store_ps(gains + j * kUnitFrames, g); }
-};
-
-/// Stage 1 alone.
-void runEnvelope(CompressorBlock& engine, Chunk& chunk) {
-  CompressorBlock::Envelope envelope = engine.envelope;
-  for (int j = 0; j < chunk.units; ++j)
-    envelope.unit(chunk.left + j * kUnitFrames, chunk.right + j * kUnitFrames, chunk.steps + j);
-  engine.envelope = envelope;
-}
-
-/// Stage 3 of the current chunk, and beside it stage 1 of the next one (if any; it has no more
-/// units than the current one). The two chains are independent, so the processor runs them at
-/// once: measured, this beats two loops natively and matches them on 32-bit x86, whose eight XMM
-/// registers hold the state of only one stage. The stages and the sink are copied into locals so
-/// that their state stays in registers.
-template <class Sink>
-Sink runStages(CompressorBlock& engine, const Chunk& current, Chunk* next, Sink sink) {
-  CompressorBlock::Envelope envelope = engine.envelope;
-  CompressorBlock::Smoother smoother = engine.smoother;
-  const int joint = next != nullptr ? next->units : 0;
-  int j = 0;
-  for (; j < joint; ++j) {
-    envelope.unit(next->left + j * kUnitFrames, next->right + j * kUnitFrames, next->steps + j);
-    sink.unit(j, smoother.unit(current.steps[j]));
-  }
-  for (; j < current.units; ++j) sink.unit(j, smoother.unit(current.steps[j]));
-  engine.envelope = envelope;
-  engine.smoother = smoother;
-  return sink;
-}
-
-inline bool settled(float peak) {
-  return peak == 0.0f || peak >= kChunkFloor;
-}
 
 /// Whether a value lies where a follower at 0 could take it and then need a flush.
 inline __m128 tinyPositive(__m128 v) {
@@ -288,8 +254,10 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 }
 
 /// Whole units in chunks, the stages of consecutive chunks overlapping: stage 1 of the first
-/// chunk, then for each chunk the inputs of the next, its stage 3 beside the next one's stage 1,
-/// its followers and outputs, and stage 2 of the next.
+/// chunk, then for each chunk the inputs of the next, its stage 3 beside the next one's stage 1
+/// in one loop (the two chains are independent, so the processor runs them at once), its
+/// followers and outputs, and stage 2 of the next. The stages' state and the followers stay in
+/// locals throughout, so that the loops keep them in registers.
 ///
 /// A chunk takes the fast path (LaneFollowers, no flush test) when its values are finite and
 /// every follower stays clear of the flush through it: each one starts either at 0 or at
@@ -297,49 +265,68 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 /// chunk's values are looked at afterwards, and in the rare case that one is tiny the chunk's
 /// followers are tracked again from the start with the general trackFrames. The gain reduction
 /// 1 - g is never tiny: a float gain below 1 is at most 1 - 2^-24.
-void processUnits(CompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight,
+void processUnits(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
                   float* outLeft, float* outRight, int units, float makeup, double decay) {
   Chunk chunks[2];
   alignas(16) float gains[kChunkFrames];
   const bool decayAllowsFastPath = decay >= kSlowestDecay && decay < 1.0;
+  const __m128 makeupLanes = _mm_set1_ps(makeup);
+  CompressorBlock::Envelope envelope = engine.envelope;
+  CompressorBlock::Smoother smoother = engine.smoother;
+  LaneFollowers lanes(meters, decay);
+
   chunks[0].load(inLeft, inRight, std::min(units, kMaxUnits));
-  runEnvelope(engine, chunks[0]);
-  double bound = engine.targets(chunks[0].steps, chunks[0].units);
+  for (int j = 0; j < chunks[0].units; ++j)
+    envelope.unit(chunks[0].left + j * kUnitFrames, chunks[0].right + j * kUnitFrames, chunks[0].steps + j);
+  double bound = engine.targets(chunks[0].steps, chunks[0].units, smoother);
 
   for (int first = 0, k = 0; first < units; first += kMaxUnits, ++k) {
     Chunk& current = chunks[k & 1];
-    Chunk* next = nullptr;
-    if (first + kMaxUnits < units) {
-      next = &chunks[(k + 1) & 1];
-      const int offset = (first + kMaxUnits) * kUnitFrames;
-      next->load(inLeft + offset, inRight + offset, std::min(kMaxUnits, units - first - kMaxUnits));
-    }
+    Chunk& next = chunks[(k + 1) & 1];
+    const int nextUnits = std::max(0, std::min(kMaxUnits, units - first - kMaxUnits));
+    if (nextUnits > 0)
+      next.load(inLeft + (first + kMaxUnits) * kUnitFrames, inRight + (first + kMaxUnits) * kUnitFrames,
+                nextUnits);
     const int offset = first * kUnitFrames;
-    const int frames = current.units * kUnitFrames;
-    const bool fast = decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain &&
-                      settled(m.inputLeft) && settled(m.inputRight) && settled(m.outputLeft) &&
-                      settled(m.outputRight) && settled(m.gainReduction);
-    if (fast) {
-      const Meters start = m;
-      FastSink sink{LaneFollowers(m, decay), current.left, current.right,      outLeft + offset,
-                    outRight + offset,       gains,        _mm_set1_ps(makeup)};
-      sink = runStages(engine, current, next, sink);
-      sink.meters.store(m);
-      const bool anyAtZero = start.inputLeft == 0.0f || start.inputRight == 0.0f ||
-                             start.outputLeft == 0.0f || start.outputRight == 0.0f;
-      if (anyAtZero && anyTinyValue(current, gains, makeup)) {
-        m = start;
-        trackFrames(m, current.left, current.right, gains, outLeft + offset, outRight + offset, frames,
-                    makeup, decay);
+    float* const outL = outLeft + offset;
+    float* const outR = outRight + offset;
+    int j = 0;
+    if (decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain && lanes.settled()) {
+      const LaneFollowers start = lanes;
+      for (; j < nextUnits; ++j) {
+        const int i = j * kUnitFrames;
+        envelope.unit(next.left + i, next.right + i, next.steps + j);
+        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                   outL + i, outR + i, gains + i);
+      }
+      for (; j < current.units; ++j) {
+        const int i = j * kUnitFrames;
+        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                   outL + i, outR + i, gains + i);
+      }
+      if (start.anyChannelAtZero() && anyTinyValue(current, gains, makeup)) {
+        Meters m = start.meters();
+        trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
+                    decay);
+        lanes = LaneFollowers(m, decay);
       }
     } else {
-      runStages(engine, current, next, GainSink{gains});
-      trackFrames(m, current.left, current.right, gains, outLeft + offset, outRight + offset, frames, makeup,
+      for (; j < nextUnits; ++j) {
+        envelope.unit(next.left + j * kUnitFrames, next.right + j * kUnitFrames, next.steps + j);
+        _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
+      }
+      for (; j < current.units; ++j) _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
+      Meters m = lanes.meters();
+      trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
                   decay);
+      lanes = LaneFollowers(m, decay);
     }
     engine.unitsDone(current.units);
-    if (next != nullptr) bound = engine.targets(next->steps, next->units);
+    if (nextUnits > 0) bound = engine.targets(next.steps, next.units, smoother);
   }
+  engine.envelope = envelope;
+  engine.smoother = smoother;
+  meters = lanes.meters();
 }
 
 /// The processed frames: single frames up to detector phase 0, whole units, single frames after.
@@ -348,14 +335,15 @@ void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft,
   // A copy that no output can alias, so the followers stay in registers.
   Meters m = meters;
   const int lead = std::min(engine.framesToUnit(), frames);
-  processSingly(engine, m, inLeft, inRight, outLeft, outRight, lead, makeup, decay);
+  if (lead > 0) processSingly(engine, m, inLeft, inRight, outLeft, outRight, lead, makeup, decay);
   const int units = (frames - lead) / kUnitFrames;
   if (units > 0)
     processUnits(engine, m, inLeft + lead, inRight + lead, outLeft + lead, outRight + lead, units, makeup,
                  decay);
   const int done = lead + units * kUnitFrames;
-  processSingly(engine, m, inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done,
-                makeup, decay);
+  if (done < frames)
+    processSingly(engine, m, inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done,
+                  makeup, decay);
   meters = m;
 }
 

@@ -54,7 +54,7 @@ float CompressorBlock::frame(float left, float right) {
   return smoother.next();
 }
 
-double CompressorBlock::targets(double* steps, int count) {
+double CompressorBlock::targets(double* steps, int count, const Smoother& current) {
   // The settings are copied into locals: the calls could change any member, as far as the
   // compiler knows, and it would load them again after each one.
   const double low = kneeLow, high = kneeHigh, threshold = thresholdDb, ratioSlope = slope,
@@ -66,8 +66,8 @@ double CompressorBlock::targets(double* steps, int count) {
   for (int s = 0; s < count; ++s)
     if (!(steps[s] <= low)) envelopeDb[s] = detector::envelopeDb(steps[s]);
   double t = lastTarget;
-  const double gain = _mm_cvtsd_f64(smoother.gain);
-  double bound = gain > smoother.target ? gain : smoother.target;
+  const double gain = _mm_cvtsd_f64(current.gain);
+  double bound = gain > current.target ? gain : current.target;
   for (int s = 0; s < count; ++s) {
     const double target = steps[s] <= low ? 1.0  // exactly, without taking a logarithm
                                           : detector::gainTargetAboveKnee(steps[s], envelopeDb[s], high,

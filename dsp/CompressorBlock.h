@@ -159,9 +159,9 @@ public:
   /// Counts units that stages 1 and 3 processed (the detector phase follows frames).
   void unitsDone(int units) { counter += static_cast<uint32_t>(units * kUnitFrames); }
   /// Stage 2 for the steps of a chunk, in place: each envelope becomes its gain target. Call it
-  /// once stage 3 has taken every earlier target. Returns a bound that no gain of the chunk
-  /// (stage 3 through its units) exceeds: 1 or less for ratios of 1:1 and above.
-  double targets(double* steps, int count);
+  /// once the smoother (stage 3) has taken every earlier target. Returns a bound that no gain of
+  /// the chunk (stage 3 through its units) exceeds: 1 or less for ratios of 1:1 and above.
+  double targets(double* steps, int count, const Smoother& current);
 
   Envelope envelope;
   Smoother smoother;
