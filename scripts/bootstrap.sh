@@ -17,6 +17,8 @@ packages=(
   xvfb xdotool openbox x11-utils imagemagick fonts-wine
   # other VST 2.4 plug-ins the command-line host is tried with
   zam-plugins lsp-plugins-vst
+  # instruction counts for scripts/measure-speed.sh
+  valgrind
 )
 # Optional, not installed here: python3-cairo, for redrawing the artwork by hand with
 # /usr/bin/python3 resources/generate_artwork.py (the build uses the committed BMP files).
