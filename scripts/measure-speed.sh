@@ -9,9 +9,9 @@
 #     RMS detection: the difference between runs of two lengths, so that set-up cancels.
 #
 # Every compressor is set alike: threshold -20 dB, about 4:1 (Veltran's ratio control 0.6),
-# attack 10 ms, release 100 ms, peak detection (the RMS count aside).
+# attack 10 ms, release 100 ms, peak detection (the RMS count aside); LSP also as it loads.
 #
-# usage: scripts/measure-speed.sh [--no-build] [--runs N] [--cpu N] [--seconds S]
+# usage: scripts/measure-speed.sh [--no-build] [--runs 7] [--cpu N] [--seconds 1]
 #
 # It builds build/linux, build/win32 and build/win64 (the plug-in and vsthost) unless --no-build.
 # VELTRAN_VSTHOST_ROOT may name another checkout whose build/*/bin/vsthost* to use as the host.
@@ -19,7 +19,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=1 runs=5 cpu= seconds=1
+build=1 runs=7 cpu= seconds=1
 while [ $# -gt 0 ]; do
   case $1 in
     --no-build) build=0 ;;
