@@ -35,15 +35,16 @@ constexpr int kMaxUnits = CompressorBlock::kMaxUnits;
 constexpr float kSafeInput = 1e37f;
 constexpr double kSafeGain = 30.0;
 
-/// A follower of at least this at the start of a chunk stays above kFlushIdentityFloor through
-/// the chunk however it decays: a decay of at least kSlowestDecay per frame, each rounded twice,
-/// loses less than a factor 0.78 in kChunkFrames frames.
+/// A follower of at least this at the start of a chunk stays above kFlushIdentityFloor (half of
+/// it) through the chunk however it decays: with a decay of at least kSlowestDecay per frame, each
+/// product rounded twice, it keeps more than 0.77 of its value over kChunkFrames frames.
 constexpr float kChunkFloor = 0x1p-34f;
 constexpr double kSlowestDecay = 0.999;
 
+/// The rate, raised to kMinimumSampleRate if lower (NaN too).
 float acceptedRate(float rate) {
   return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;
-}  // NaN too
+}
 
 /// The rate truncated towards zero.
 int integerRate(float accepted) {
