@@ -1,60 +1,59 @@
 // The process loop: bypass, the engine's gains in chunks, makeup, and the five peak followers.
+#include "dsp/CMeteredProcessor.h"
+
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "dsp/CMeteredProcessor.h"
 #include "dsp/CompressorBlock.h"
+#include "dsp/FollowerMath.h"
 
 namespace {
+
+using followers::flushTiny;
+using followers::kFlushIdentityFloor;
 
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr float kMinimumSampleRate = 44100.0f;
 /// The largest float below 2^31: a host's absurd rate still truncates to a valid int.
 constexpr float kLargestIntegerRate = 2147483520.0f;
 
-constexpr float kFlushOffset = 1e-18f;
-/// flushTiny leaves every float of at least this magnitude unchanged (half an ulp of 2^-35 is
-/// 2^-59, more than 1e-18).
-constexpr float kFlushIdentityFloor = 0x1p-35f;
-
 constexpr float kNeedleExponent = 0.54f;
 constexpr float kTubeExponent = 0.485f;
 /// The needle's position at 0 dBFS, and its rest position in GR mode.
 constexpr float kNeedleFullScale = 0.75f;
 
-/// The loop's denormal guard: magnitudes below about 5e-26 become 0.
-inline float flushTiny(float x) {
-  const float raised = x + kFlushOffset;
-  return raised - kFlushOffset;
-}
+constexpr int kChunkFrames = CompressorBlock::kMaxFrames;
+constexpr int kUnitFrames = CompressorBlock::kUnitFrames;
+constexpr int kMaxUnits = CompressorBlock::kMaxUnits;
 
-/// A peak follower: instant attack to a greater value, release by decay per frame. (Measured: a
-/// branch-free blend here is slower than the branch, which mostly predicts "decay".)
-inline float follow(float peak, float value, double decay) {
-  return peak < value ? value : static_cast<float>(peak * decay);
-}
+/// Inputs up to this magnitude, times gains and a makeup whose product is at most kSafeGain, give
+/// finite outputs, so a chunk of them needs no finiteness test per follower. Every setting in the
+/// parameters' ranges stays far inside (gain at most 1, makeup at most 10).
+constexpr float kSafeInput = 1e37f;
+constexpr double kSafeGain = 30.0;
 
-/// The follower for values that may be NaN or infinite: it only takes a finite value, so an
-/// infinite sample cannot pin the meter for good (NaN never compares greater anyway).
-inline float followFinite(float peak, float value, double decay) {
-  return follow(peak, std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0f, decay);
-}
+/// A follower of at least this at the start of a chunk stays above kFlushIdentityFloor (half of
+/// it) through the chunk however it decays: with a decay of at least kSlowestDecay per frame, each
+/// product rounded twice, it keeps more than 0.77 of its value over kChunkFrames frames.
+constexpr float kChunkFloor = 0x1p-34f;
+constexpr double kSlowestDecay = 0.999;
 
-template <bool kMayBeNonFinite>
-inline float track(float peak, float value, double decay) {
-  if constexpr (kMayBeNonFinite) return followFinite(peak, value, decay);
-  return follow(peak, value, decay);
+/// The rate, raised to kMinimumSampleRate if lower (NaN too).
+float acceptedRate(float rate) {
+  return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;
 }
-
-float acceptedRate(float rate) { return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate; }  // NaN too
 
 /// The rate truncated towards zero.
 int integerRate(float accepted) {
   return static_cast<int>(accepted < kLargestIntegerRate ? accepted : kLargestIntegerRate);
 }
 
-inline float larger(float a, float b) { return a < b ? b : a; }
+inline float larger(float a, float b) {
+  return a < b ? b : a;
+}
 
 inline float power(float x, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(exponent)));
@@ -74,10 +73,10 @@ struct Meters {
   }
   /// flushAll, done only where it changes something: flushTiny leaves +0 and every value from
   /// 2^-35 up as it is, and a signal keeps all five there, so in the common case one compare
-  /// on the smallest decides and the guard stays off the followers' frame-to-frame chains.
+  /// on the smallest decides.
   void flushWhereNeeded() {
-    const float smallest = std::min(std::min(std::min(inputLeft, inputRight), std::min(outputLeft, outputRight)),
-                                    gainReduction);
+    const float smallest =
+        std::min(std::min(std::min(inputLeft, inputRight), std::min(outputLeft, outputRight)), gainReduction);
     if (__builtin_expect(smallest >= kFlushIdentityFloor, 1)) return;
     flushIfTiny(inputLeft);
     flushIfTiny(inputRight);
@@ -92,66 +91,260 @@ private:
   }
 };
 
-/// Inputs up to this magnitude, times gains and a makeup whose product is at most kSafeGain, give
-/// finite outputs, so a chunk of them needs no finiteness test per follower. Every setting in the
-/// parameters' ranges stays far inside (gain at most 1, makeup at most 10).
-constexpr float kSafeInput = 1e37f;
-constexpr double kSafeGain = 30.0;
+/// One processed frame's outputs and followers, given its guarded inputs and its gain, for any
+/// values: the followers refuse non-finite ones, and the flush runs after every frame.
+inline void trackFrame(Meters& m, float left, float right, float g, float* outLeft, float* outRight,
+                       float makeup, double decay) {
+  m.inputLeft = followers::followFinite(m.inputLeft, left, decay);
+  m.inputRight = followers::followFinite(m.inputRight, right, decay);
+  m.gainReduction = followers::followFinite(m.gainReduction, 1.0f - g, decay);
 
-/// The followers and the outputs of n processed frames, given their guarded inputs and gains.
-/// kMayBeNonFinite: the frames hold NaN, infinite or huge samples, or gains so large that the
-/// outputs may overflow, so the followers must refuse non-finite values.
-template <bool kMayBeNonFinite>
+  // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
+  const float outputLeft = g * (makeup * left);
+  const float outputRight = g * (makeup * right);
+  *outLeft = outputLeft;
+  *outRight = outputRight;
+  m.outputLeft = followers::followFinite(m.outputLeft, outputLeft, decay);
+  m.outputRight = followers::followFinite(m.outputRight, outputRight, decay);
+
+  // The left followers carry the louder channel; the right ones keep their own.
+  m.inputLeft = larger(m.inputLeft, m.inputRight);
+  m.outputLeft = larger(m.outputLeft, m.outputRight);
+  m.flushWhereNeeded();
+}
+
 void trackFrames(Meters& m, const float* left, const float* right, const float* gain, float* outLeft,
                  float* outRight, int n, float makeup, double decay) {
+  for (int i = 0; i < n; ++i)
+    trackFrame(m, left[i], right[i], gain[i], outLeft + i, outRight + i, makeup, decay);
+}
+
+/// Frames one at a time through the engine and trackFrame: the few before the first unit and
+/// after the last. Each frame's inputs are read before its outputs are written.
+void processSingly(CompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight,
+                   float* outLeft, float* outRight, int n, float makeup, double decay) {
   for (int i = 0; i < n; ++i) {
-    m.inputLeft = track<kMayBeNonFinite>(m.inputLeft, left[i], decay);
-    m.inputRight = track<kMayBeNonFinite>(m.inputRight, right[i], decay);
-    const float g = gain[i];
-    m.gainReduction = track<kMayBeNonFinite>(m.gainReduction, 1.0f - g, decay);
-
-    // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
-    const float outputLeft = g * (makeup * left[i]);
-    const float outputRight = g * (makeup * right[i]);
-    outLeft[i] = outputLeft;
-    outRight[i] = outputRight;
-    m.outputLeft = track<kMayBeNonFinite>(m.outputLeft, outputLeft, decay);
-    m.outputRight = track<kMayBeNonFinite>(m.outputRight, outputRight, decay);
-
-    // The left followers carry the louder channel; the right ones keep their own.
-    m.inputLeft = larger(m.inputLeft, m.inputRight);
-    m.outputLeft = larger(m.outputLeft, m.outputRight);
-    m.flushWhereNeeded();
+    const float left = flushTiny(inLeft[i]);
+    const float right = flushTiny(inRight[i]);
+    trackFrame(m, left, right, engine.frame(left, right), outLeft + i, outRight + i, makeup, decay);
   }
 }
 
-/// The processed frames, in chunks: the guarded inputs, then the engine's gains, then the
-/// followers and outputs.
-void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight, float* outLeft,
-                   float* outRight, int frames, float makeup, double decay) {
+/// A chunk of whole units: the guarded inputs (what reaches the outputs, not the raw ones), then
+/// the steps' envelopes, which stage 2 turns into targets in place.
+struct Chunk {
+  alignas(16) float left[kChunkFrames];
+  alignas(16) float right[kChunkFrames];
+  double steps[kMaxUnits];
+  int units;
+  bool safe;  // every input within kSafeInput (NaN is not)
+
+  /// Reads the chunk's inputs: all of them, before any of its outputs is written, as the
+  /// buffers may alias, in place or even crosswise.
+  void load(const float* inLeft, const float* inRight, int unitCount) {
+    units = unitCount;
+    const __m128 offset = _mm_set1_ps(followers::kFlushOffset);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 limit = _mm_set1_ps(kSafeInput);
+    __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const int frames = unitCount * kUnitFrames;
+    for (int i = 0; i < frames; i += kUnitFrames) {
+      const __m128 l = _mm_loadu_ps(inLeft + i);
+      const __m128 r = _mm_loadu_ps(inRight + i);
+      within = _mm_and_ps(within, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(l, magnitude), limit),
+                                             _mm_cmple_ps(_mm_and_ps(r, magnitude), limit)));
+      _mm_store_ps(left + i, _mm_sub_ps(_mm_add_ps(l, offset), offset));
+      _mm_store_ps(right + i, _mm_sub_ps(_mm_add_ps(r, offset), offset));
+    }
+    safe = _mm_movemask_ps(within) == 0xf;
+  }
+};
+
+/// The four followers of the two channels in the low lanes of two registers, the gain reduction
+/// in a third, for chunks whose values are all finite and whose followers provably need no
+/// flush (see processUnits): the left lanes take the louder channel without a shuffle. The upper
+/// lanes hold only values and zeros.
+struct LaneFollowers {
+  __m128 left;       // inputLeft, outputLeft
+  __m128 right;      // inputRight, outputRight
+  __m128 reduction;  // gainReduction
+  __m128d decay;
+
+  LaneFollowers(const Meters& m, double d)
+      : left(_mm_setr_ps(m.inputLeft, m.outputLeft, 0.0f, 0.0f)),
+        right(_mm_setr_ps(m.inputRight, m.outputRight, 0.0f, 0.0f)),
+        reduction(_mm_set_ss(m.gainReduction)),
+        decay(_mm_set1_pd(d)) {}
+
+  Meters meters() const {
+    return {_mm_cvtss_f32(left), _mm_cvtss_f32(right), _mm_cvtss_f32(_mm_shuffle_ps(left, left, 1)),
+            _mm_cvtss_f32(_mm_shuffle_ps(right, right, 1)), _mm_cvtss_f32(reduction)};
+  }
+
+  /// The four channel followers, side by side.
+  __m128 channels() const { return _mm_movelh_ps(left, right); }
+
+  /// Whether every follower is 0 or at least kChunkFloor, so that none needs a flush in a chunk
+  /// unless it takes a value between the two (a follower at kChunkFloor or more never falls below
+  /// kFlushIdentityFloor within a chunk).
+  bool settled() const {
+    const __m128 zero = _mm_setzero_ps(), floor = _mm_set1_ps(kChunkFloor);
+    const __m128 c = channels();
+    const int channelsSettled = _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(c, zero), _mm_cmpge_ps(c, floor)));
+    const int reductionSettled =
+        _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ss(reduction, zero), _mm_cmpge_ss(reduction, floor)));
+    return channelsSettled == 0xf && (reductionSettled & 1) != 0;
+  }
+  bool anyChannelAtZero() const { return _mm_movemask_ps(_mm_cmpeq_ps(channels(), _mm_setzero_ps())) != 0; }
+
+  /// One frame: left and right hold the channel's input and output in their low lanes, reduction
+  /// 1 - gain in its lowest.
+  __attribute__((always_inline)) void frame(__m128 leftValues, __m128 rightValues, __m128 reductionValue) {
+    right = followers::followLanes(right, rightValues, decay);
+    // larger(followed left, right), taken as max(decayed, max(taken, right)): the values are
+    // never NaN or -0, so max is associative, and the new right one joins the left one's chain
+    // beside its decay instead of after it.
+    const __m128 taken = _mm_and_ps(_mm_cmplt_ps(left, leftValues), leftValues);
+    left = _mm_max_ps(followers::decayLanes(left, decay), _mm_max_ps(taken, right));
+    reduction = followers::followLowLane(reduction, reductionValue, decay);
+  }
+
+  /// The outputs of a unit (frames i to i + 3 of the chunk's guarded inputs) with its gains g,
+  /// then the followers frame by frame. The gains are kept too, in case the chunk must be
+  /// tracked again (see processUnits).
+  __attribute__((always_inline)) void unit(const float* left, const float* right, __m128 g, __m128 makeup,
+                                           float* outLeft, float* outRight, float* gains) {
+    const __m128 l = _mm_load_ps(left);
+    const __m128 r = _mm_load_ps(right);
+    // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
+    const __m128 ol = _mm_mul_ps(g, _mm_mul_ps(makeup, l));
+    const __m128 orr = _mm_mul_ps(g, _mm_mul_ps(makeup, r));
+    _mm_storeu_ps(outLeft, ol);
+    _mm_storeu_ps(outRight, orr);
+    _mm_store_ps(gains, g);
+    // Frame k's input and output side by side: frames 0 and 2 in the low lanes of lo and hi.
+    const __m128 lo = _mm_unpacklo_ps(l, ol), hi = _mm_unpackhi_ps(l, ol);
+    const __m128 rlo = _mm_unpacklo_ps(r, orr), rhi = _mm_unpackhi_ps(r, orr);
+    const __m128 gr = _mm_sub_ps(_mm_set1_ps(1.0f), g);
+    frame(lo, rlo, gr);
+    frame(_mm_movehl_ps(lo, lo), _mm_movehl_ps(rlo, rlo), _mm_shuffle_ps(gr, gr, 1));
+    frame(hi, rhi, _mm_movehl_ps(gr, gr));
+    frame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi), _mm_shuffle_ps(gr, gr, 3));
+  }
+};
+
+/// Whether a value lies where a follower at 0 could take it and then need a flush.
+inline __m128 tinyPositive(__m128 v) {
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), _mm_cmplt_ps(v, _mm_set1_ps(kChunkFloor)));
+}
+
+/// Whether any input or output of a chunk processed with these gains lies in (0, kChunkFloor).
+bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
+  const __m128 m = _mm_set1_ps(makeup);
+  __m128 found = _mm_setzero_ps();
+  const int frames = chunk.units * kUnitFrames;
+  for (int i = 0; i < frames; i += kUnitFrames) {
+    const __m128 l = _mm_load_ps(chunk.left + i);
+    const __m128 r = _mm_load_ps(chunk.right + i);
+    const __m128 g = _mm_load_ps(gains + i);
+    found = _mm_or_ps(found, _mm_or_ps(tinyPositive(l), tinyPositive(r)));
+    found = _mm_or_ps(found, _mm_or_ps(tinyPositive(_mm_mul_ps(g, _mm_mul_ps(m, l))),
+                                       tinyPositive(_mm_mul_ps(g, _mm_mul_ps(m, r)))));
+  }
+  return _mm_movemask_ps(found) != 0;
+}
+
+/// Whole units in chunks, the stages of consecutive chunks overlapping: stage 1 of the first
+/// chunk, then for each chunk the inputs of the next, its stage 3 beside the next one's stage 1
+/// in one loop (the two chains are independent, so the processor runs them at once), its
+/// followers and outputs, and stage 2 of the next. The stages' state and the followers stay in
+/// locals throughout, so that the loops keep them in registers.
+///
+/// A chunk takes the fast path (LaneFollowers, no flush test) when its values are finite and
+/// every follower stays clear of the flush through it: each one starts either at 0 or at
+/// kChunkFloor or more. A follower at 0 could still take a tiny value, so when one is at 0 the
+/// chunk's values are looked at afterwards, and in the rare case that one is tiny the chunk's
+/// followers are tracked again from the start with the general trackFrames. The gain reduction
+/// 1 - g is never tiny: a float gain below 1 is at most 1 - 2^-24.
+void processUnits(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
+                  float* outLeft, float* outRight, int units, float makeup, double decay) {
+  Chunk chunks[2];
+  alignas(16) float gains[kChunkFrames];
+  const bool decayAllowsFastPath = decay >= kSlowestDecay && decay < 1.0;
+  const __m128 makeupLanes = _mm_set1_ps(makeup);
+  CompressorBlock::Envelope envelope = engine.envelope;
+  CompressorBlock::Smoother smoother = engine.smoother;
+  LaneFollowers lanes(meters, decay);
+
+  chunks[0].load(inLeft, inRight, std::min(units, kMaxUnits));
+  for (int j = 0; j < chunks[0].units; ++j)
+    envelope.unit(chunks[0].left + j * kUnitFrames, chunks[0].right + j * kUnitFrames, chunks[0].steps + j);
+  double bound = engine.targets(chunks[0].steps, chunks[0].units, smoother);
+
+  for (int first = 0, k = 0; first < units; first += kMaxUnits, ++k) {
+    Chunk& current = chunks[k & 1];
+    Chunk& next = chunks[(k + 1) & 1];
+    const int nextUnits = std::max(0, std::min(kMaxUnits, units - first - kMaxUnits));
+    if (nextUnits > 0)
+      next.load(inLeft + (first + kMaxUnits) * kUnitFrames, inRight + (first + kMaxUnits) * kUnitFrames,
+                nextUnits);
+    const int offset = first * kUnitFrames;
+    float* const outL = outLeft + offset;
+    float* const outR = outRight + offset;
+    int j = 0;
+    if (decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain && lanes.settled()) {
+      const LaneFollowers start = lanes;
+      for (; j < nextUnits; ++j) {
+        const int i = j * kUnitFrames;
+        envelope.unit(next.left + i, next.right + i, next.steps + j);
+        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                   outL + i, outR + i, gains + i);
+      }
+      for (; j < current.units; ++j) {
+        const int i = j * kUnitFrames;
+        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                   outL + i, outR + i, gains + i);
+      }
+      if (start.anyChannelAtZero() && anyTinyValue(current, gains, makeup)) {
+        Meters m = start.meters();
+        trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
+                    decay);
+        lanes = LaneFollowers(m, decay);
+      }
+    } else {
+      for (; j < nextUnits; ++j) {
+        envelope.unit(next.left + j * kUnitFrames, next.right + j * kUnitFrames, next.steps + j);
+        _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
+      }
+      for (; j < current.units; ++j) _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
+      Meters m = lanes.meters();
+      trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
+                  decay);
+      lanes = LaneFollowers(m, decay);
+    }
+    engine.unitsDone(current.units);
+    if (nextUnits > 0) bound = engine.targets(next.steps, next.units, smoother);
+  }
+  engine.envelope = envelope;
+  engine.smoother = smoother;
+  meters = lanes.meters();
+}
+
+/// The processed frames: single frames up to detector phase 0, whole units, single frames after.
+void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
+                   float* outLeft, float* outRight, int frames, float makeup, double decay) {
   // A copy that no output can alias, so the followers stay in registers.
   Meters m = meters;
-  constexpr int kChunk = CompressorBlock::kMaxFrames;
-  for (int start = 0; start < frames; start += kChunk) {
-    const int n = std::min(kChunk, frames - start);
-    // The guarded inputs, not the raw ones, are what reaches the outputs. A chunk's inputs are
-    // all read before any of its outputs is written: the buffers may alias, in place or even
-    // crosswise.
-    float left[kChunk], right[kChunk], gain[kChunk];
-    bool safe = true;  // NaN fails the test too
-    for (int i = 0; i < n; ++i) {
-      const float l = inLeft[start + i];
-      const float r = inRight[start + i];
-      safe &= (std::fabs(l) <= kSafeInput) & (std::fabs(r) <= kSafeInput);
-      left[i] = flushTiny(l);
-      right[i] = flushTiny(r);
-    }
-    const double gainBound = engine.gains(left, right, n, gain);
-    if (safe && gainBound * makeup <= kSafeGain)
-      trackFrames<false>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
-    else
-      trackFrames<true>(m, left, right, gain, outLeft + start, outRight + start, n, makeup, decay);
-  }
+  const int lead = std::min(engine.framesToUnit(), frames);
+  if (lead > 0) processSingly(engine, m, inLeft, inRight, outLeft, outRight, lead, makeup, decay);
+  const int units = (frames - lead) / kUnitFrames;
+  if (units > 0)
+    processUnits(engine, m, inLeft + lead, inRight + lead, outLeft + lead, outRight + lead, units, makeup,
+                 decay);
+  const int done = lead + units * kUnitFrames;
+  if (done < frames)
+    processSingly(engine, m, inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done,
+                  makeup, decay);
   meters = m;
 }
 
@@ -213,7 +406,9 @@ MeterLevels CMeteredProcessor::meters() const {
           outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
 }
 
-float CMeteredProcessor::tubeReadout() const { return power(inputPeakLeft.load(relaxed), kTubeExponent); }
+float CMeteredProcessor::tubeReadout() const {
+  return power(inputPeakLeft.load(relaxed), kTubeExponent);
+}
 
 float CMeteredProcessor::needleReadout(float meterMode, float bypassPosition) const {
   // Meter Mode's three positions are exactly 0 (IN), 0.5 (OUT) and 1 (GR).

@@ -1,72 +1,82 @@
 #include "dsp/CompressorBlock.h"
 
-double CompressorBlock::gains(const float* left, const float* right, int n, float* gains) {
-  // The detector steps fall where the call counter, before its increment, is 3 modulo 4.
-  const int firstStep = static_cast<int>((3u - (counter & 3u)) & 3u);
-  double stepEnvelope[kMaxFrames / 4 + 1];
-  double stepTarget[kMaxFrames / 4 + 1];
-  int steps = 0;
+CompressorBlock::CompressorBlock(CVeltranCompressor& e)
+    : engine((e.refreshSettings(), e)),
+      kneeLow(e.settings.kneeLow),
+      kneeHigh(e.settings.kneeHigh),
+      thresholdDb(e.settings.thresholdDb),
+      slope(e.settings.slope),
+      kneeHalfWidthDb(e.kneeHalfWidthDb),
+      lastTarget(e.gainTarget),
+      counter(e.sampleCounter) {
+  const CompressorSettings& s = e.settings;
+  envelope.attackCoef = s.attackCoef;
+  envelope.releaseCoef = s.releaseCoef;
+  envelope.attackComplement = 1.0 - s.attackCoef;
+  envelope.releaseComplement = 1.0 - s.releaseCoef;
+  envelope.peak = s.detectorMode > 0.5;
+  const bool inRange =
+      s.attackCoef >= 0.0 && s.attackCoef <= 1.0 && s.releaseCoef >= 0.0 && s.releaseCoef <= 1.0;
+  envelope.unitFloor =
+      inRange ? 2.0 * detector::kGuardIdentityFloor : std::numeric_limits<double>::infinity();
+  envelope.window = e.window;
+  envelope.envelope = e.envelope;
+  envelope.level = e.level;
+  // computeGain forms (1 - a) * level on every frame; the same product, once per step.
+  envelope.attackOffset = envelope.attackComplement * e.level;
+  envelope.releaseOffset = envelope.releaseComplement * e.level;
+  envelope.sum = e.window->sum;
+  envelope.writeIndex = static_cast<uint32_t>(e.window->writeIndex);
 
-  // Pass 1: the envelope, and the window and level of every detector step, recording the
-  // envelope (clamped at 0) that each step's gain computer sees. The envelope moves towards the
-  // level of the last step, up to three frames old.
-  DetectorWindow& w = *engine.window;
-  double sum = w.sum;
-  int writeIndex = w.writeIndex;
-  double e = envelope;
-  double attackOffset = (1.0 - attackCoef) * level;
-  double releaseOffset = (1.0 - releaseCoef) * level;
-  for (int i = 0, nextStep = firstStep; i < n; ++i) {
-    if (__builtin_expect(!(std::fabs(e) >= detector::kGuardIdentityFloor), 0)) e = detector::guard(e);
-    // Equal values release. Between steps the level stands still and the envelope moves towards
-    // it, so this choice rarely flips: a branch beats a blend here.
-    const bool rising = e < level;
-    e = e * (rising ? attackCoef : releaseCoef) + (rising ? attackOffset : releaseOffset);
-    if (__builtin_expect(!(std::fabs(e) >= detector::kGuardIdentityFloor), 0)) e = detector::guard(e);
-    if (i == nextStep) {
-      nextStep += 4;
-      // computeGain clamps a second time after the gain computer; that one is a no-op.
-      if (e < 0.0) e = 0.0;
-      const double v = detector::kEntryWeight * detector::value(detector::input(left[i], right[i]), detectorMode);
-      sum = sum - w.entries[writeIndex] + v;
-      if (sum < detector::kSilentSum) sum = 0.0;
-      w.entries[writeIndex] = v;
-      writeIndex = (writeIndex + 1) % detector::kWindowLength;
-      level = std::sqrt(sum / detector::kWindowLength);
-      attackOffset = (1.0 - attackCoef) * level;
-      releaseOffset = (1.0 - releaseCoef) * level;
-      stepEnvelope[steps++] = e;
-    }
-  }
-  w.sum = sum;
-  w.writeIndex = writeIndex;
-  envelope = e;
+  smoother.coef = _mm_set_sd(s.gainSmoothCoef);
+  smoother.complement = _mm_set_sd(s.gainSmoothComplement);
+  smoother.gain = _mm_set_sd(e.gain);
+  smoother.retarget(e.gainTarget);
+}
 
-  // Pass 2: the gain computer of every step. The logarithms and exponentials do not depend on
-  // one another; only a target too large for the state falls back on the one before it.
-  double target = gainTarget;
-  double bound = gain > gainTarget ? gain : gainTarget;
-  for (int s = 0; s < steps; ++s) {
-    target = detector::keepFinite(
-        detector::gainTarget(stepEnvelope[s], kneeLow, kneeHigh, thresholdDb, slope, engine.kneeHalfWidthDb), target);
-    stepTarget[s] = target;
-    if (target > bound) bound = target;
-  }
+CompressorBlock::~CompressorBlock() {
+  engine.envelope = envelope.envelope;
+  engine.level = envelope.level;
+  engine.window->sum = envelope.sum;
+  engine.window->writeIndex = static_cast<int32_t>(envelope.writeIndex);
+  engine.gain = _mm_cvtsd_f64(smoother.gain);
+  engine.gainTarget = smoother.target;
+  engine.sampleCounter = counter;
+}
 
-  // Pass 3: the output smoother, taking each step's target from its frame on.
-  double g = gain;
-  double smoothedTarget = gainTarget * gainSmoothComplement;
-  for (int i = 0, s = 0, nextStep = firstStep; i < n; ++i) {
-    if (i == nextStep) {
-      nextStep += 4;
-      smoothedTarget = stepTarget[s++] * gainSmoothComplement;
-    }
-    g = smoothedTarget + gainSmoothCoef * g;
-    gains[i] = static_cast<float>(g);
+float CompressorBlock::frame(float left, float right) {
+  envelope.advance();
+  // The detector runs where the call counter, before its increment, is 3 modulo 4.
+  if ((counter++ & 3u) == 3u) {
+    lastTarget = target(envelope.step(left, right), lastTarget);
+    smoother.retarget(lastTarget);
   }
-  if (steps > 0) gainTarget = stepTarget[steps - 1];
-  gain = g;
-  counter += static_cast<uint32_t>(n);
+  return smoother.next();
+}
+
+double CompressorBlock::targets(double* steps, int count, const Smoother& current) {
+  // The settings are copied into locals: the calls could change any member, as far as the
+  // compiler knows, and it would load them again after each one.
+  const double low = kneeLow, high = kneeHigh, threshold = thresholdDb, ratioSlope = slope,
+               halfWidth = kneeHalfWidthDb;
+  // All logarithms first, then all exponentials: within each loop the calls do not depend on
+  // one another, so the processor overlaps them. Only a target too large for the state falls
+  // back on the one before it.
+  double envelopeDb[kMaxUnits];
+  for (int s = 0; s < count; ++s)
+    if (!(steps[s] <= low)) envelopeDb[s] = detector::envelopeDb(steps[s]);
+  double t = lastTarget;
+  const double gain = _mm_cvtsd_f64(current.gain);
+  double bound = gain > current.target ? gain : current.target;
+  for (int s = 0; s < count; ++s) {
+    const double target = steps[s] <= low ? 1.0  // exactly, without taking a logarithm
+                                          : detector::gainTargetAboveKnee(steps[s], envelopeDb[s], high,
+                                                                          threshold, ratioSlope, halfWidth);
+    t = detector::keepFinite(target, t);
+    steps[s] = t;
+    if (t > bound) bound = t;
+  }
+  lastTarget = t;
   // Each gain is a weighted mean of a target and the gain before it, up to rounding.
   return bound * (1.0 + 0x1p-40);
 }

@@ -21,8 +21,16 @@ constexpr double kDbPerNeper = 8.685889638065037;
 /// ln(10) / 20: dB times this is the natural logarithm of the linear gain.
 constexpr double kNeperPerDb = 0.11512925464970228;
 
+/// |x| for a double. mingw's 32-bit math.h makes fabs(double) an x87 instruction, a round trip
+/// through memory in SSE code; the builtin is a mask on every target. The same bits either way.
+inline double magnitude(double x) {
+  return __builtin_fabs(x);
+}
+
 /// Keeps recursive state out of denormal numbers: tiny magnitudes collapse to 0.
-inline double guard(double x) { return (x + kGuardOffset) - kGuardOffset; }
+inline double guard(double x) {
+  return (x + kGuardOffset) - kGuardOffset;
+}
 
 /// The larger of the two samples as signed numbers, not the larger magnitude. A NaN or infinite
 /// result enters the detector as 0: the window sum and the envelope are recursive, and one such
@@ -34,14 +42,18 @@ inline double input(float left, float right) {
 
 /// The detector value: |x| in Peak mode (mode above 0.5), x squared otherwise (0.5 is RMS).
 /// Double arithmetic, so a full-range float never overflows the window.
-inline double value(double x, double mode) { return mode > 0.5 ? std::fabs(x) : x * x; }
+inline double value(double x, double mode) {
+  return mode > 0.5 ? magnitude(x) : x * x;
+}
 
-/// The gain computer on a non-negative envelope (linear): a 2 * kneeHalfWidth dB quadratic knee
-/// centred on the threshold, then the straight line of the given slope. Never above 1.
-inline double gainTarget(double envelope, double kneeLow, double kneeHigh, double thresholdDb, double slope,
-                         double kneeHalfWidthDb) {
-  if (envelope <= kneeLow) return 1.0;  // exactly, without taking a logarithm
-  const double envelopeDb = std::log(envelope) * kDbPerNeper;
+/// The first half of the gain computer: the envelope (linear, above the knee's low edge) in dB.
+inline double envelopeDb(double envelope) {
+  return std::log(envelope) * kDbPerNeper;
+}
+
+/// The second half of the gain computer, for an envelope above the knee's low edge and its dB.
+inline double gainTargetAboveKnee(double envelope, double envelopeDb, double kneeHigh, double thresholdDb,
+                                  double slope, double kneeHalfWidthDb) {
   double gainDb;
   if (envelope >= kneeHigh) {
     gainDb = slope * (thresholdDb - envelopeDb);
@@ -51,6 +63,14 @@ inline double gainTarget(double envelope, double kneeLow, double kneeHigh, doubl
     gainDb = -0.25 * slope * kneeHalfWidthDb * f * f;
   }
   return std::exp(gainDb * kNeperPerDb);
+}
+
+/// The gain computer on a non-negative envelope (linear): a 2 * kneeHalfWidth dB quadratic knee
+/// centred on the threshold, then the straight line of the given slope. Never above 1.
+inline double gainTarget(double envelope, double kneeLow, double kneeHigh, double thresholdDb, double slope,
+                         double kneeHalfWidthDb) {
+  if (envelope <= kneeLow) return 1.0;  // exactly, without taking a logarithm
+  return gainTargetAboveKnee(envelope, envelopeDb(envelope), kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
 }
 
 /// The largest gain target the state takes. Far above any gain a ratio of 1:1 or more gives (at

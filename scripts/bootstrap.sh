@@ -24,6 +24,8 @@ packages=(
   # the LV2 bundle: headers, the validator (lv2_validate runs sordi's sord_validate), lilv's tools,
   # and the hosts it is tried in (jalv runs on a JACK server with the dummy driver)
   lv2-dev sordi lilv-utils jalv jackd2 ardour
+  # instruction counts for scripts/measure-speed.sh
+  valgrind
 )
 # Optional, not installed here: python3-cairo, for redrawing the artwork by hand with
 # /usr/bin/python3 resources/generate_artwork.py (the build uses the committed BMP files).

@@ -1,5 +1,6 @@
 // The audio path's cost per stereo frame at 48 kHz while compressing (what processReplacing
-// runs), at three block sizes, next to the floor of copying the same buffers.
+// runs), in Peak and in RMS detection, at three block sizes, next to the floor of copying the
+// same buffers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,14 +36,15 @@ void reportPerFrame(benchmark::State& state, int frames) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// state.range(0) frames per call; state.range(1) the Mode control: 1 Peak, 0 RMS.
 void BM_ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   CMeteredProcessor effect(48000.0f);
-  // -20 dB threshold, ratio control 0.7, peak detection, 10 ms attack, 100 ms release, at 48 kHz.
+  // -20 dB threshold, ratio control 0.6 (about 4:1), 10 ms attack, 100 ms release, at 48 kHz.
   CVeltranCompressor& engine = effect.compressor;
   engine.setControl(CVeltranCompressor::kThreshold, 20.0 / 60.0);
-  engine.setControl(CVeltranCompressor::kRatio, 0.7);
-  engine.setControl(CVeltranCompressor::kMode, 1.0);
+  engine.setControl(CVeltranCompressor::kRatio, 0.6);
+  engine.setControl(CVeltranCompressor::kMode, static_cast<double>(state.range(1)));
   engine.setControl(CVeltranCompressor::kAttack, 1.0 / 3.0);
   engine.setControl(CVeltranCompressor::kRelease, 0.150515);
   Buffers buffers(frames);
@@ -68,7 +70,7 @@ void BM_CopyFloor(benchmark::State& state) {
   reportPerFrame(state, frames);
 }
 
-BENCHMARK(BM_ProcessReplacing)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_ProcessReplacing)->ArgNames({"frames", "peak"})->ArgsProduct({{64, 512, 4096}, {1, 0}});
 BENCHMARK(BM_CopyFloor)->Arg(64)->Arg(512)->Arg(4096);
 
 }  // namespace

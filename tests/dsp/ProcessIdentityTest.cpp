@@ -128,9 +128,13 @@ private:
   float frequency = 0;
 };
 
-bool sameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
+bool sameBits(const float* a, const float* b, int n) {
+  return std::memcmp(a, b, n * sizeof(float)) == 0;
+}
 
-bool sameMeters(const MeterLevels& a, const MeterLevels& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameMeters(const MeterLevels& a, const MeterLevels& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 /// A control value as the host may send it: mostly in 0..1, sometimes far outside, where the
 /// engine either ignores it or takes it (upward gains, huge times, thresholds above 0 dB).
@@ -141,17 +145,57 @@ double controlValue(std::mt19937& random) {
   return hostile[random() % 8];
 }
 
-TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
-  CMeteredProcessor fast(44100.0f), reference(44100.0f);
+/// The block loop and the plain reference side by side: each processor with its own buffers, the
+/// same settings, and every block's outputs and meters compared.
+struct SideBySide {
+  SideBySide()
+      : inLeft(kMaxBlock),
+        inRight(kMaxBlock),
+        fastLeft(kMaxBlock),
+        fastRight(kMaxBlock),
+        refLeft(kMaxBlock),
+        refRight(kMaxBlock) {}
+
+  void setControl(int index, double value) {
+    for (CMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
+  }
+  void setBypass(float bypass) {
+    fast.setBypass(bypass);
+    reference.setBypass(bypass);
+  }
+  void setMakeupGain(float makeup) {
+    fast.setMakeupGain(makeup);
+    reference.setMakeupGain(makeup);
+  }
+
+  /// Processes the n frames in inLeft and inRight through both; true if they agree bit for bit.
+  ::testing::AssertionResult process(int n) {
+    float* ins[2] = {inLeft.data(), inRight.data()};
+    float* fastOuts[2] = {fastLeft.data(), fastRight.data()};
+    float* refOuts[2] = {refLeft.data(), refRight.data()};
+    plain.process(reference, ins, refOuts, n);
+    fast.process(ins, fastOuts, n);
+    const bool same = sameBits(fastLeft.data(), refLeft.data(), n) &&
+                      sameBits(fastRight.data(), refRight.data(), n) &&
+                      sameMeters(fast.meters(), plain.meters());
+    return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "outputs or meters differ";
+  }
+
+  static constexpr int kMaxBlock = 4096;
+  CMeteredProcessor fast{44100.0f}, reference{44100.0f};
   ReferenceLoop plain;
-  for (CMeteredProcessor* e : {&fast, &reference})
-    for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) e->compressor.setControl(c, 0.5);
+  std::vector<float> inLeft, inRight, fastLeft, fastRight, refLeft, refRight;
+};
+
+TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
+  SideBySide pair;
+  CMeteredProcessor& fast = pair.fast;
+  CMeteredProcessor& reference = pair.reference;
+  for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) pair.setControl(c, 0.5);
   VariedSignal signal(2024);
   std::mt19937 random(99);
   std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
-  const int kMaxBlock = 4096;
-  std::vector<float> inLeft(kMaxBlock), inRight(kMaxBlock), fastLeft(kMaxBlock), fastRight(kMaxBlock),
-      refLeft(kMaxBlock), refRight(kMaxBlock);
+  const int kMaxBlock = SideBySide::kMaxBlock;
 
   const long long totalFrames = 4LL * 60 * 48000;  // four minutes at 48 kHz
   long long done = 0;
@@ -161,16 +205,11 @@ TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
     // are processed), makeup, sometimes the sample rate or a resume.
     const unsigned action = random() % 16;
     if (action < 5) {
-      const double value = controlValue(random);
-      for (CMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(static_cast<int>(action), value);
+      pair.setControl(static_cast<int>(action), controlValue(random));
     } else if (action == 5) {
-      const float bypass = random() % 6 == 0 ? 1.0f : 0.0f;
-      fast.setBypass(bypass);
-      reference.setBypass(bypass);
+      pair.setBypass(random() % 6 == 0 ? 1.0f : 0.0f);
     } else if (action == 6) {
-      const float makeup = random() % 8 == 0 ? 1e30f : std::pow(10.0f, 2.0f * uniform(random) - 1.0f);
-      fast.setMakeupGain(makeup);
-      reference.setMakeupGain(makeup);
+      pair.setMakeupGain(random() % 8 == 0 ? 1e30f : std::pow(10.0f, 2.0f * uniform(random) - 1.0f));
     } else if (action == 7) {
       const float rate = 22050.0f + 80000.0f * uniform(random);
       fast.setSampleRate(rate);
@@ -182,18 +221,77 @@ TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
 
     const int sizes[] = {1, 3, 64, 512, 4096, static_cast<int>(random() % kMaxBlock) + 1};
     const int n = sizes[random() % 6];
-    signal.render(inLeft.data(), inRight.data(), n);
-    float* ins[2] = {inLeft.data(), inRight.data()};
-    float* fastOuts[2] = {fastLeft.data(), fastRight.data()};
-    float* refOuts[2] = {refLeft.data(), refRight.data()};
-    plain.process(reference, ins, refOuts, n);
-    fast.process(ins, fastOuts, n);
-
-    ASSERT_TRUE(sameBits(fastLeft.data(), refLeft.data(), n)) << "block " << blocks << " at frame " << done;
-    ASSERT_TRUE(sameBits(fastRight.data(), refRight.data(), n)) << "block " << blocks << " at frame " << done;
-    ASSERT_TRUE(sameMeters(fast.meters(), plain.meters())) << "block " << blocks << " at frame " << done;
+    signal.render(pair.inLeft.data(), pair.inRight.data(), n);
+    ASSERT_TRUE(pair.process(n)) << "block " << blocks << " at frame " << done;
     done += n;
     ++blocks;
+  }
+}
+
+/// Corners that the random material reaches seldom or never, each from a fresh processor: meters
+/// at 0 taking tiny values (a burst that ends inside the block shows the unflushed decay at the
+/// block's end) and meters decaying through the flush floor (the loop proves per chunk that no
+/// flush is needed), time constants of 0 (coefficient 0) with a level falling through the
+/// envelope's guard floor, and a negative makeup with huge inputs, whose outputs overflow.
+TEST(ProcessIdentity, CornersOfTheFastPathsMatchTheReference) {
+  struct Case {
+    const char* name;
+    double attack, release;  // normalised controls; -8 gives a time of 0 and a coefficient of 0
+    float makeup;
+    float (*sample)(long long frame, int channel, float noise);  // at 48 kHz
+    long long frames;
+  };
+  const Case cases[] = {
+      {"a tiny burst into meters at 0", 0.3, 0.3, 1.0f,
+       [](long long t, int, float noise) { return t < 100 ? noise * 1e-20f : 0.0f; }, 24000},
+      {"a tiny burst into the right meters at 0 beside a loud left channel", 0.3, 0.3, 1.0f,
+       [](long long t, int channel, float noise) {
+         return channel == 0 ? noise : t < 100 ? noise * 1e-20f : 0.0f;
+       },
+       24000},
+      {"tiny outputs into output meters at 0 beside loud inputs", 0.3, 0.3, 1e-30f,
+       [](long long, int, float noise) { return noise; }, 24000},
+      {"tiny values rising to full scale", 0.3, 0.3, 1.0f,
+       [](long long t, int, float noise) {
+         return noise * std::pow(10.0f, t < 48000 ? -20.0f : -20.0f + 2e-4f * (t - 48000));
+       },
+       3 * 48000},
+      {"a fade through the flush floor into silence", 0.3, 0.3, 0.5f,
+       [](long long t, int, float noise) {
+         return t < 24000 ? noise : noise * std::pow(10.0f, -1e-4f * (t - 24000));
+       },
+       12 * 48000},
+      {"instant time constants, level falling through the guard floor", -8.0, -8.0, 1.0f,
+       [](long long t, int, float noise) { return noise * std::pow(10.0f, -0.5e-4f * (t % 96000)); },
+       4 * 48000},
+      {"negative makeup with overflowing outputs", 0.3, 0.3, -1e30f,
+       [](long long t, int, float noise) { return t % 9000 < 3000 ? 1e37f * noise : noise; }, 2 * 48000},
+  };
+  const int sizes[] = {512, 61, 4096, 3, 1031, 64};
+  for (const Case& c : cases) {
+    // Each case from each of the block sizes first, so that its start meets the chunks at
+    // several phases.
+    for (int first = 0; first < 6; ++first) {
+      SideBySide pair;
+      pair.setControl(CVeltranCompressor::kMode, 1.0);
+      pair.setControl(CVeltranCompressor::kThreshold, 1.0 / 3.0);
+      pair.setControl(CVeltranCompressor::kRatio, 0.6);
+      pair.setControl(CVeltranCompressor::kAttack, c.attack);
+      pair.setControl(CVeltranCompressor::kRelease, c.release);
+      pair.setMakeupGain(c.makeup);
+      std::mt19937 random(7);
+      std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+      long long done = 0;
+      for (int b = first; done < c.frames; ++b) {
+        const int n = sizes[b % 6];
+        for (int i = 0; i < n; ++i) {
+          pair.inLeft[i] = c.sample(done + i, 0, uniform(random));
+          pair.inRight[i] = 0.5f * c.sample(done + i, 1, uniform(random));
+        }
+        ASSERT_TRUE(pair.process(n)) << c.name << ": block " << b << " at frame " << done;
+        done += n;
+      }
+    }
   }
 }
 
