@@ -2,6 +2,8 @@
 // block form share, so that both round exactly alike.
 #pragma once
 
+#include "dsp/ElementaryFunctions.h"
+
 #include <cmath>
 #include <limits>
 
@@ -48,7 +50,7 @@ inline double value(double x, double mode) {
 
 /// The first half of the gain computer: the envelope (linear, above the knee's low edge) in dB.
 inline double envelopeDb(double envelope) {
-  return std::log(envelope) * kDbPerNeper;
+  return elementary::log(envelope) * kDbPerNeper;
 }
 
 /// The second half of the gain computer, for an envelope above the knee's low edge and its dB.
@@ -62,7 +64,7 @@ inline double gainTargetAboveKnee(double envelope, double envelopeDb, double kne
     const float f = static_cast<float>((envelopeDb - (thresholdDb - kneeHalfWidthDb)) / kneeHalfWidthDb);
     gainDb = -0.25 * slope * kneeHalfWidthDb * f * f;
   }
-  return std::exp(gainDb * kNeperPerDb);
+  return elementary::exp(gainDb * kNeperPerDb);
 }
 
 /// The gain computer on a non-negative envelope (linear): a 2 * kneeHalfWidth dB quadratic knee
