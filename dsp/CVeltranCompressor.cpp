@@ -19,10 +19,14 @@ constexpr double kSixtyDb = 1000.0;
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
-double atLeastMinimumRate(double rate) { return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate; }
+double atLeastMinimumRate(double rate) {
+  return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;
+}
 
 /// The one-pole coefficient that falls to 1/1000 after timeMs milliseconds of samples.
-double sixtyDbCoefficient(double timeMs, double rate) { return std::pow(kSixtyDb, -1.0 / (timeMs * rate * 0.001)); }
+double sixtyDbCoefficient(double timeMs, double rate) {
+  return std::pow(kSixtyDb, -1.0 / (timeMs * rate * 0.001));
+}
 
 bool allFinite(std::initializer_list<double> values) {
   for (double v : values)
@@ -32,18 +36,31 @@ bool allFinite(std::initializer_list<double> values) {
 
 /// Bit for bit equal: a control set again to the same value is not derived again, while -0 and
 /// +0 count as different values.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-bool isControl(int index) { return index >= 0 && index < CVeltranCompressor::kNumControls; }
+bool isControl(int index) {
+  return index >= 0 && index < CVeltranCompressor::kNumControls;
+}
 
 /// Whether the control takes the sample rate into its coefficient.
-bool usesRate(int index) { return index == CVeltranCompressor::kAttack || index == CVeltranCompressor::kRelease; }
+bool usesRate(int index) {
+  return index == CVeltranCompressor::kAttack || index == CVeltranCompressor::kRelease;
+}
 
 }  // namespace
 
 CVeltranCompressor::CVeltranCompressor(double rate)
-    : sampleRate(atLeastMinimumRate(rate)), settings(), kneeHalfWidthDb(1.0), gain(0), envelope(0), level(0),
-      gainTarget(0), sampleCounter(0), window(new DetectorWindow()) {
+    : sampleRate(atLeastMinimumRate(rate)),
+      settings(),
+      kneeHalfWidthDb(1.0),
+      gain(0),
+      envelope(0),
+      level(0),
+      gainTarget(0),
+      sampleCounter(0),
+      window(new DetectorWindow()) {
   for (int i = 0; i < kNumControls; ++i) {
     control[i].store(std::numeric_limits<double>::quiet_NaN(), relaxed);
     controlRate[i].store(0.0, relaxed);
@@ -64,7 +81,9 @@ void CVeltranCompressor::reset() {
   window->sum = 0.0;
 }
 
-void CVeltranCompressor::setSampleRate(double rate) { sampleRate.store(atLeastMinimumRate(rate), relaxed); }
+void CVeltranCompressor::setSampleRate(double rate) {
+  sampleRate.store(atLeastMinimumRate(rate), relaxed);
+}
 
 bool CVeltranCompressor::derive(int index, double value, double rate, CompressorSettings& s) {
   switch (index) {
@@ -155,11 +174,14 @@ double CVeltranCompressor::computeGain(float left, float right) {
     // The gain computer leaves the envelope as it is, so one clamp before it is enough.
     if (envelope < 0.0) envelope = 0.0;
     gainTarget = detector::keepFinite(
-        detector::gainTarget(envelope, s.kneeLow, s.kneeHigh, s.thresholdDb, s.slope, kneeHalfWidthDb), gainTarget);
+        detector::gainTarget(envelope, s.kneeLow, s.kneeHigh, s.thresholdDb, s.slope, kneeHalfWidthDb),
+        gainTarget);
   }
 
   gain = gainTarget * s.gainSmoothComplement + s.gainSmoothCoef * gain;
   return gain;
 }
 
-void CVeltranCompressor::resetCounter() { sampleCounter = 0; }
+void CVeltranCompressor::resetCounter() {
+  sampleCounter = 0;
+}

@@ -2,10 +2,10 @@
 // block form share, so that both round exactly alike.
 #pragma once
 
-#include "dsp/ElementaryFunctions.h"
-
 #include <cmath>
 #include <limits>
+
+#include "dsp/ElementaryFunctions.h"
 
 namespace detector {
 

@@ -143,7 +143,8 @@ inline double exp(double x) {
 /// positive and finite). 0 gives -inf, negative numbers and NaN give NaN, +inf gives +inf.
 inline double log(double x) {
   using namespace detail;
-  if (!(x > 0.0)) return x == 0.0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+  if (!(x > 0.0))
+    return x == 0.0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
   if (x > std::numeric_limits<double>::max()) return x;
   int32_t e = exponentField(x) - 1023;
   if (e == -1023) {  // subnormal: make it normal first

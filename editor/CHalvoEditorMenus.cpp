@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "editor/CEditorEffect.h"
 #include "editor/CHalvoEditor.h"
 #include "editor/EditorMenus.h"
+#include "editor/SaveFailureText.h"
 #include "editor/controls/CButtonMenu.h"
 #include "editor/controls/CStaticText.h"
 #include "editor/toolkit/CFrame.h"
 #include "editor/toolkit/EditorDialogs.h"
-#include "editor/CEditorEffect.h"
-#include "editor/SaveFailureText.h"
 #include "parameters/EffectIdentity.h"
 #include "presets/ProgramStore.h"
 

@@ -47,8 +47,9 @@ std::string saveFailureText(const SaveOutcome& outcome, const char* extraAccessH
   std::string text = "The preset could not be saved.\n\n";
   if (!outcome.folder.empty()) text += "Folder: " + outcome.folder + "\n\n";
   text += reasonOf(outcome);
-  const bool denied = outcome.system.error == FileError::accessDenied &&
-                      (outcome.reason == SaveOutcome::kFolderUnavailable || outcome.reason == SaveOutcome::kWriteFailed);
+  const bool denied =
+      outcome.system.error == FileError::accessDenied &&
+      (outcome.reason == SaveOutcome::kFolderUnavailable || outcome.reason == SaveOutcome::kWriteFailed);
   if (denied && extraAccessHint && extraAccessHint[0]) text += std::string("\n\n") + extraAccessHint;
   return text;
 }

@@ -17,9 +17,9 @@
 
 #include "editor/CEditorEffect.h"
 #include "editor/CHalvoEditor.h"
-#include "platform/TopLevelWindow.h"
 #include "lv2/LV2Ports.h"
 #include "parameters/ParameterTable.h"
+#include "platform/TopLevelWindow.h"
 #include "presets/ProgramStore.h"
 
 class CVeltranLV2UI : public CEditorEffect, private ProgramHost {

@@ -12,7 +12,9 @@ const double kLn2 = std::log(2.0);
 
 }  // namespace
 
-bool isMapped(int curve) { return curve >= kLinear && curve <= kLogarithmic; }
+bool isMapped(int curve) {
+  return curve >= kLinear && curve <= kLogarithmic;
+}
 
 float forward(const Range& r, float position) {
   const double x = position;

@@ -25,7 +25,9 @@ enum ParameterIndex {
 };
 
 /// Whether index names one of the nine parameters.
-inline bool isParameterIndex(int index) { return index >= 0 && index < kNumParameters; }
+inline bool isParameterIndex(int index) {
+  return index >= 0 && index < kNumParameters;
+}
 
 /// Unit codes that the parameters and their display texts use.
 enum ParameterUnit {

@@ -41,13 +41,21 @@ void ParameterTable::defineParameter(int index, const char* name, int unit, floa
   std::strcpy(record.label, unitLabel(unit));
 }
 
-float ParameterTable::getParameterMin(int index) const { return isParameterIndex(index) ? records[index].minValue : 0.0f; }
+float ParameterTable::getParameterMin(int index) const {
+  return isParameterIndex(index) ? records[index].minValue : 0.0f;
+}
 
-float ParameterTable::getParameterMax(int index) const { return isParameterIndex(index) ? records[index].maxValue : 0.0f; }
+float ParameterTable::getParameterMax(int index) const {
+  return isParameterIndex(index) ? records[index].maxValue : 0.0f;
+}
 
-int ParameterTable::getParameterUnit(int index) const { return isParameterIndex(index) ? records[index].unit : 0; }
+int ParameterTable::getParameterUnit(int index) const {
+  return isParameterIndex(index) ? records[index].unit : 0;
+}
 
-bool ParameterTable::isParameterLogarithmic(int index) const { return records[index].curve == curves::kLogarithmic; }
+bool ParameterTable::isParameterLogarithmic(int index) const {
+  return records[index].curve == curves::kLogarithmic;
+}
 
 void ParameterTable::setNormalized(int index, float x) {
   ParameterRecord& record = records[index];
@@ -65,9 +73,13 @@ float ParameterTable::mapStoredValue(int index) const {
   return curves::forward(rangeOf(record), record.value.load(relaxed));
 }
 
-float ParameterTable::toNormalized(int index, float v) const { return curves::inverse(rangeOf(records[index]), v); }
+float ParameterTable::toNormalized(int index, float v) const {
+  return curves::inverse(rangeOf(records[index]), v);
+}
 
-float ParameterTable::toReal(int index, float x) const { return curves::forward(rangeOf(records[index]), x); }
+float ParameterTable::toReal(int index, float x) const {
+  return curves::forward(rangeOf(records[index]), x);
+}
 
 float ParameterTable::makeupGainFor(float m) const {
   const ParameterRecord& record = records[kMakeup];
@@ -80,7 +92,8 @@ bool ParameterTable::accepts(int index, float x) const {
   if (!isParameterIndex(index) || std::isnan(x)) return false;
   const ParameterRecord& record = records[index];
   // The position the audio path would be given: after the curve and its stepping.
-  const float stored = curves::isMapped(record.curve) ? curves::forward(rangeOf(record), x) : record.value.load(relaxed);
+  const float stored =
+      curves::isMapped(record.curve) ? curves::forward(rangeOf(record), x) : record.value.load(relaxed);
   const float n = curves::inverse(rangeOf(record), stored);
   const ParameterDefinition& row = kParameterDefinitions[index];
   switch (row.target) {
@@ -122,7 +135,8 @@ void ParameterTable::configure(CMeteredProcessor& audio) const {
 }
 
 float ParameterTable::get(int index, const CMeteredProcessor& audio) const {
-  if (index == kNeedleMeterReadout) return audio.needleReadout(getNormalized(kMeterMode), getNormalized(kBypass));
+  if (index == kNeedleMeterReadout)
+    return audio.needleReadout(getNormalized(kMeterMode), getNormalized(kBypass));
   if (index == kLeftTubeReadout || index == kRightTubeReadout) return audio.tubeReadout();
   return isParameterIndex(index) ? getNormalized(index) : 0.0f;
 }

@@ -21,8 +21,8 @@ public:
 
   /// Fills record index (0 to 8; others are ignored): name, unit and label, range, curve and
   /// exponent, and the default as its value.
-  void defineParameter(int index, const char* name, int unit, float minValue, float maxValue, float defaultValue,
-                       int curve, float exponent);
+  void defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
+                       float defaultValue, int curve, float exponent);
   /// The definition's minimum, maximum and unit code; 0 for an index outside 0 to 8.
   float getParameterMin(int index) const;
   float getParameterMax(int index) const;

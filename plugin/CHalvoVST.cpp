@@ -14,15 +14,32 @@ struct CanDoAnswer {
 };
 
 const CanDoAnswer kCanDoAnswers[] = {
-    {"sendVstEvents", -1},     {"sendVstMidiEvent", -1},    {"sendVstTimeInfo", -1},
-    {"receiveVstEvents", -1},  {"receiveVstMidiEvent", -1}, {"receiveVstTimeInfo", 1},
-    {"offline", -1},           {"plugAsChannelInsert", 1},  {"plugAsSend", 1},
-    {"mixDryWet", -1},         {"noRealTime", -1},          {"multipass", -1},
-    {"metapass", -1},          {"1in1out", 1},              {"1in2out", 1},
-    {"2in1out", -1},           {"2in2out", 1},              {"2in4out", -1},
-    {"4in2out", -1},           {"4in4out", -1},             {"4in8out", -1},
-    {"8in4out", -1},           {"8in8out", -1},             {"midiProgramNames", -1},
-    {"conformsToWindowRules", -1}, {"bypass", -1},
+    {"sendVstEvents", -1},
+    {"sendVstMidiEvent", -1},
+    {"sendVstTimeInfo", -1},
+    {"receiveVstEvents", -1},
+    {"receiveVstMidiEvent", -1},
+    {"receiveVstTimeInfo", 1},
+    {"offline", -1},
+    {"plugAsChannelInsert", 1},
+    {"plugAsSend", 1},
+    {"mixDryWet", -1},
+    {"noRealTime", -1},
+    {"multipass", -1},
+    {"metapass", -1},
+    {"1in1out", 1},
+    {"1in2out", 1},
+    {"2in1out", -1},
+    {"2in2out", 1},
+    {"2in4out", -1},
+    {"4in2out", -1},
+    {"4in4out", -1},
+    {"4in8out", -1},
+    {"8in4out", -1},
+    {"8in8out", -1},
+    {"midiProgramNames", -1},
+    {"conformsToWindowRules", -1},
+    {"bypass", -1},
 };
 
 }  // namespace
@@ -43,14 +60,18 @@ CHalvoVST::CHalvoVST(audioMasterCallback audioMaster)
 
 CHalvoVST::~CHalvoVST() = default;
 
-void CHalvoVST::suspend() { setSampleRate(getSampleRate()); }
+void CHalvoVST::suspend() {
+  setSampleRate(getSampleRate());
+}
 
 void CHalvoVST::resume() {
   audio.reset();
   setSampleRate(getSampleRate());
 }
 
-void CHalvoVST::setSampleRate(float rate) { AudioEffectX::setSampleRate(audio.setSampleRate(rate)); }
+void CHalvoVST::setSampleRate(float rate) {
+  AudioEffectX::setSampleRate(audio.setSampleRate(rate));
+}
 
 void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   processBlock(inputs, outputs, sampleFrames, 2, 2);
@@ -62,25 +83,40 @@ void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, 
 
 // The editor is shown the value as stored, after the curve and its stepping.
 void CHalvoVST::setParameter(VstInt32 index, float value) {
-  if (parameters.set(index, value, audio) && editorIsOpen()) notifyEditorParameter(index, getNormalized(index));
+  if (parameters.set(index, value, audio) && editorIsOpen())
+    notifyEditorParameter(index, getNormalized(index));
 }
 
-float CHalvoVST::getParameter(VstInt32 index) { return parameters.get(index, audio); }
+float CHalvoVST::getParameter(VstInt32 index) {
+  return parameters.get(index, audio);
+}
 
-void CHalvoVST::setProgramName(char* name) { programs.setProgramName(name); }
+void CHalvoVST::setProgramName(char* name) {
+  programs.setProgramName(name);
+}
 
-void CHalvoVST::getProgramName(char* name) { programs.getProgramName(name); }
+void CHalvoVST::getProgramName(char* name) {
+  programs.getProgramName(name);
+}
 
-void CHalvoVST::getParameterLabel(VstInt32 index, char* label) { parameters.getParameterLabel(index, label); }
+void CHalvoVST::getParameterLabel(VstInt32 index, char* label) {
+  parameters.getParameterLabel(index, label);
+}
 
-void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) { parameters.getParameterDisplay(index, text); }
+void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) {
+  parameters.getParameterDisplay(index, text);
+}
 
-void CHalvoVST::getParameterName(VstInt32 index, char* text) { parameters.getParameterName(index, text); }
+void CHalvoVST::getParameterName(VstInt32 index, char* text) {
+  parameters.getParameterName(index, text);
+}
 
 // The effect's own answers to the host's questions; the rest are the bases' defaults: one
 // program, every parameter automatable, no chunks, the host's bypass refused (the Bypass
 // parameter stands for it), the VU query not connected to the meters.
-VstInt32 CHalvoVST::getGetTailSize() { return 1; }  // no tail
+VstInt32 CHalvoVST::getGetTailSize() {
+  return 1;
+}  // no tail
 
 bool CHalvoVST::getEffectName(char* name) {
   std::strcpy(name, identity::kEffectName);
@@ -97,7 +133,9 @@ bool CHalvoVST::getProductString(char* text) {
   return true;
 }
 
-VstInt32 CHalvoVST::getVendorVersion() { return identity::kVendorVersion; }
+VstInt32 CHalvoVST::getVendorVersion() {
+  return identity::kVendorVersion;
+}
 
 VstInt32 CHalvoVST::canDo(char* text) {
   for (const CanDoAnswer& entry : kCanDoAnswers)
@@ -105,7 +143,9 @@ VstInt32 CHalvoVST::canDo(char* text) {
   return -1;
 }
 
-VstInt32 CHalvoVST::getPlugCategory() { return kPlugCategEffect; }
+VstInt32 CHalvoVST::getPlugCategory() {
+  return kPlugCategEffect;
+}
 
 bool CHalvoVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
   if (index != 0) return false;
@@ -120,36 +160,88 @@ void CHalvoVST::defineParameter(int index, const char* name, int unit, float min
   if (isParameterIndex(index)) programs.setDefaultValue(index, parameters.getNormalized(index));
 }
 
-float CHalvoVST::getParameterMin(int index) { return parameters.getParameterMin(index); }
-float CHalvoVST::getParameterMax(int index) { return parameters.getParameterMax(index); }
-int CHalvoVST::getParameterUnit(int index) { return parameters.getParameterUnit(index); }
-bool CHalvoVST::isParameterLogarithmic(int index) { return parameters.isParameterLogarithmic(index); }
+float CHalvoVST::getParameterMin(int index) {
+  return parameters.getParameterMin(index);
+}
+float CHalvoVST::getParameterMax(int index) {
+  return parameters.getParameterMax(index);
+}
+int CHalvoVST::getParameterUnit(int index) {
+  return parameters.getParameterUnit(index);
+}
+bool CHalvoVST::isParameterLogarithmic(int index) {
+  return parameters.isParameterLogarithmic(index);
+}
 
-void CHalvoVST::loadFactoryProgram() { programs.loadFactoryProgram(); }
-void CHalvoVST::selectPreset(int index) { programs.selectPreset(index); }
-void CHalvoVST::setPresetName(const char* name) { programs.setPresetName(name); }
-void CHalvoVST::getPresetName(char* text) { programs.getPresetName(text); }
-bool CHalvoVST::getPresetNameIndexed(int index, char* text) { return programs.getPresetNameIndexed(index, text); }
-int CHalvoVST::getCurrentPreset() { return programs.getCurrentPreset(); }
-void CHalvoVST::nextPreset() { programs.nextPreset(); }
-void CHalvoVST::previousPreset() { programs.previousPreset(); }
+void CHalvoVST::loadFactoryProgram() {
+  programs.loadFactoryProgram();
+}
+void CHalvoVST::selectPreset(int index) {
+  programs.selectPreset(index);
+}
+void CHalvoVST::setPresetName(const char* name) {
+  programs.setPresetName(name);
+}
+void CHalvoVST::getPresetName(char* text) {
+  programs.getPresetName(text);
+}
+bool CHalvoVST::getPresetNameIndexed(int index, char* text) {
+  return programs.getPresetNameIndexed(index, text);
+}
+int CHalvoVST::getCurrentPreset() {
+  return programs.getCurrentPreset();
+}
+void CHalvoVST::nextPreset() {
+  programs.nextPreset();
+}
+void CHalvoVST::previousPreset() {
+  programs.previousPreset();
+}
 
-void CHalvoVST::setNormalized(int index, float x) { parameters.setNormalized(index, x); }
-float CHalvoVST::getNormalized(int index) { return parameters.getNormalized(index); }
-float CHalvoVST::mapStoredValue(int index) { return parameters.mapStoredValue(index); }
-float CHalvoVST::toNormalized(int index, float v) { return parameters.toNormalized(index, v); }
-float CHalvoVST::toReal(int index, float x) { return parameters.toReal(index, x); }
+void CHalvoVST::setNormalized(int index, float x) {
+  parameters.setNormalized(index, x);
+}
+float CHalvoVST::getNormalized(int index) {
+  return parameters.getNormalized(index);
+}
+float CHalvoVST::mapStoredValue(int index) {
+  return parameters.mapStoredValue(index);
+}
+float CHalvoVST::toNormalized(int index, float v) {
+  return parameters.toNormalized(index, v);
+}
+float CHalvoVST::toReal(int index, float x) {
+  return parameters.toReal(index, x);
+}
 
-bool CHalvoVST::savePresetFile(char* path) { return programs.savePresetFile(path).saved(); }
-bool CHalvoVST::loadPresetFile(int index, const char* path) { return programs.loadPresetFile(index, path); }
-int CHalvoVST::loadPresetFolder(const char* folder) { return programs.loadPresetFolder(folder); }
+bool CHalvoVST::savePresetFile(char* path) {
+  return programs.savePresetFile(path).saved();
+}
+bool CHalvoVST::loadPresetFile(int index, const char* path) {
+  return programs.loadPresetFile(index, path);
+}
+int CHalvoVST::loadPresetFolder(const char* folder) {
+  return programs.loadPresetFolder(folder);
+}
 
-void CHalvoVST::automateParameter(int index, float value) { setParameterAutomated(index, value); }
-float CHalvoVST::parameterValue(int index) { return getParameter(index); }
-void CHalvoVST::beginParameterEdit(int index) { beginEdit(index); }
-void CHalvoVST::endParameterEdit(int index) { endEdit(index); }
-ProgramStore& CHalvoVST::programStore() { return programs; }
-void CHalvoVST::displayChanged() { updateDisplay(); }
+void CHalvoVST::automateParameter(int index, float value) {
+  setParameterAutomated(index, value);
+}
+float CHalvoVST::parameterValue(int index) {
+  return getParameter(index);
+}
+void CHalvoVST::beginParameterEdit(int index) {
+  beginEdit(index);
+}
+void CHalvoVST::endParameterEdit(int index) {
+  endEdit(index);
+}
+ProgramStore& CHalvoVST::programStore() {
+  return programs;
+}
+void CHalvoVST::displayChanged() {
+  updateDisplay();
+}
 
 // Each value is set, then set again and reported to the host.
 void CHalvoVST::applyProgramParameter(int index, float value) {
@@ -157,8 +249,12 @@ void CHalvoVST::applyProgramParameter(int index, float value) {
   setParameterAutomated(index, value);
 }
 
-float CHalvoVST::currentProgramParameter(int index) { return getParameter(index); }
-void CHalvoVST::programDisplayChanged() { updateDisplay(); }
+float CHalvoVST::currentProgramParameter(int index) {
+  return getParameter(index);
+}
+void CHalvoVST::programDisplayChanged() {
+  updateDisplay();
+}
 
 void CHalvoVST::programApplied() {
   if (editorIsOpen()) refreshEditorPresetName();

@@ -9,7 +9,9 @@ namespace {
 
 /// The effect's editor as the class it is, or null. The editor is set once, during construction
 /// (or by a test before it opens the window), so any thread may ask.
-CHalvoEditor* halvoEditor(AEffEditor* editor) { return dynamic_cast<CHalvoEditor*>(editor); }
+CHalvoEditor* halvoEditor(AEffEditor* editor) {
+  return dynamic_cast<CHalvoEditor*>(editor);
+}
 
 }  // namespace
 

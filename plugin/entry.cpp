@@ -8,7 +8,8 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
 }
 
 extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
-  if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+    return nullptr;
   AudioEffect* effect = createEffectInstance(audioMaster);
   return effect ? effect->getAeffect() : nullptr;
 }
@@ -17,5 +18,7 @@ extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback aud
 // Older Linux hosts look for "main". C++ reserves that name for the program's own main, so the
 // alias is made under another name and given the symbol "main" (Windows aliases it in Veltran.def).
 extern "C" VST_EXPORT AEffect* VSTCALLBACK vstMainAlias(audioMasterCallback audioMaster) __asm__("main");
-extern "C" AEffect* VSTCALLBACK vstMainAlias(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+extern "C" AEffect* VSTCALLBACK vstMainAlias(audioMasterCallback audioMaster) {
+  return VSTPluginMain(audioMaster);
+}
 #endif

@@ -11,7 +11,8 @@
 
 namespace {
 
-SaveOutcome outcomeOf(SaveOutcome::Reason reason, const std::string& folder, presetfs::FileResult system = {}) {
+SaveOutcome outcomeOf(SaveOutcome::Reason reason, const std::string& folder,
+                      presetfs::FileResult system = {}) {
   SaveOutcome outcome;
   outcome.reason = reason;
   outcome.system = system;
@@ -41,7 +42,8 @@ bool findPresetFolder(char* folder, SaveOutcome& outcome) {
 SaveOutcome ProgramStore::savePresetFile(char* path) {
   if (path == nullptr) return outcomeOf(SaveOutcome::kPathTooLong, "");
   const size_t pathLength = strnlen(path, kMaxPresetPath + 1);
-  if (pathLength > kMaxPresetPath) return outcomeOf(SaveOutcome::kPathTooLong, "");  // no 256-character buffer
+  if (pathLength > kMaxPresetPath)
+    return outcomeOf(SaveOutcome::kPathTooLong, "");  // no 256-character buffer
 
   char folder[256];
   SaveOutcome outcome;
@@ -121,7 +123,8 @@ SaveOutcome ProgramStore::savePreset(const char* typedName) {
   SaveOutcome outcome;
   if (!findPresetFolder(path, outcome)) return outcome;
   // A path past 255 characters writes nothing: a cut path would name another file.
-  if (std::strlen(path) + std::strlen(typedName) > kMaxPresetPath) return outcomeOf(SaveOutcome::kPathTooLong, path);
+  if (std::strlen(path) + std::strlen(typedName) > kMaxPresetPath)
+    return outcomeOf(SaveOutcome::kPathTooLong, path);
   std::strcat(path, typedName);
   return savePresetFile(path);
 }

@@ -70,9 +70,13 @@ void ProgramStore::selectPreset(int index) {
   applyProgram(record.values, record.name);
 }
 
-void ProgramStore::setPresetName(const char* name) { copyName(presetRecords[currentPreset].name, name); }
+void ProgramStore::setPresetName(const char* name) {
+  copyName(presetRecords[currentPreset].name, name);
+}
 
-void ProgramStore::getPresetName(char* text) const { std::strcpy(text, presetRecords[currentPreset].name); }
+void ProgramStore::getPresetName(char* text) const {
+  std::strcpy(text, presetRecords[currentPreset].name);
+}
 
 bool ProgramStore::getPresetNameIndexed(int index, char* text) const {
   if (index < 0 || index >= presetCount) return false;

@@ -7,7 +7,7 @@ packages=(
   # native build and tests
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libsndfile1-dev libstb-dev fonts-liberation
   libx11-dev
   # vsthost's curve and response pictures

@@ -133,6 +133,19 @@ else
   failed=1
 fi
 
+step "formatting ($(elapsed))"
+# Every C++ source as the repository's .clang-format lays it out.
+mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
+unformatted=$(cd "$root" && clang-format --dry-run "${sources[@]}" 2>&1 | { grep -o '^[^:]*\.\(cpp\|h\):' || true; } |
+  sort -u)
+if command -v clang-format >/dev/null && [ -z "$unformatted" ]; then
+  result[format]="ok, ${#sources[@]} sources as .clang-format lays them out"
+else
+  printf '%s\n' "$unformatted" | head -n 20
+  result[format]="FAILED: $(printf '%s\n' "$unformatted" | grep -c .) sources differ (clang-format -i them)"
+  failed=1
+fi
+
 step "preset-file fuzzer, 30 s ($(elapsed))"
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer on the preset-file reader and the
 # preset-name rules, built with clang in a tree of its own, from the seed corpus for 30 seconds.
@@ -163,7 +176,7 @@ fi
 # --- end of packages
 
 step "summary ($(elapsed) on $jobs cores)"
-for b in "${builds[@]}" crosstarget bench-wine fuzz packages; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
+for b in "${builds[@]}" crosstarget bench-wine format fuzz packages; do printf '%-12s %s\n' "$b" "${result[$b]}"; done
 if [ "$failed" -ne 0 ]; then
   echo "test: FAILED"
   exit 1

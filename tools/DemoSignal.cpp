@@ -33,14 +33,14 @@ struct Hit {
 
 // One bar of sixteen steps; every bar plays it, scaled by kBarGains.
 const Hit kPattern[] = {
-    {0, kKick, 1.0},   {0, kHat, 0.5},   {2, kHat, 0.25},   {4, kSnare, 0.9}, {4, kHat, 0.5},
-    {6, kHat, 0.25},   {7, kKick, 0.35}, {8, kKick, 1.0},   {8, kHat, 0.5},   {10, kKick, 0.7},
-    {10, kHat, 0.25},  {12, kSnare, 1.0}, {12, kHat, 0.5},  {14, kHat, 0.25}, {15, kSnare, 0.2},
+    {0, kKick, 1.0},  {0, kHat, 0.5},    {2, kHat, 0.25}, {4, kSnare, 0.9}, {4, kHat, 0.5},
+    {6, kHat, 0.25},  {7, kKick, 0.35},  {8, kKick, 1.0}, {8, kHat, 0.5},   {10, kKick, 0.7},
+    {10, kHat, 0.25}, {12, kSnare, 1.0}, {12, kHat, 0.5}, {14, kHat, 0.25}, {15, kSnare, 0.2},
 };
 // Loud, quiet (-18 dB), loud, medium (-8 dB) bars, repeating.
 const double kBarGains[] = {1.0, 0.125, 1.0, 0.4};
 
-constexpr double kStepSeconds = 0.125;  // sixteenths at 120 beats per minute
+constexpr double kStepSeconds = 0.125;              // sixteenths at 120 beats per minute
 constexpr double kPeakTarget = 0.8912509381337456;  // -1 dBFS
 
 struct VoiceShape {
@@ -92,15 +92,16 @@ std::vector<float> DemoSignal::drums(int sampleRate, double seconds, int channel
       Noise noise(seed += 0x9e3779b9u);
       double phase = 0.0, lastNoise = 0.0;
       for (long long i = 0; i < length && start + i < frames; ++i) {
-        const double x = voiceSample(hit.voice, static_cast<double>(i) / sampleRate, noise, phase, lastNoise,
-                                     sampleRate);
+        const double x =
+            voiceSample(hit.voice, static_cast<double>(i) / sampleRate, noise, phase, lastNoise, sampleRate);
         left[start + i] += x * leftGain;
         right[start + i] += x * rightGain;
       }
     }
   }
   double peak = 0.0;
-  for (long long i = 0; i < frames; ++i) peak = std::fmax(peak, std::fmax(std::fabs(left[i]), std::fabs(right[i])));
+  for (long long i = 0; i < frames; ++i)
+    peak = std::fmax(peak, std::fmax(std::fabs(left[i]), std::fabs(right[i])));
   const double scale = peak > 0.0 ? kPeakTarget / peak : 0.0;
 
   std::vector<float> out(frames * channels);

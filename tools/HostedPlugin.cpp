@@ -36,7 +36,9 @@ void copyText(void* destination, const char* text, size_t maxChars) {
 
 }  // namespace
 
-HostedPlugin::~HostedPlugin() { unload(); }
+HostedPlugin::~HostedPlugin() {
+  unload();
+}
 
 bool HostedPlugin::load(const std::string& path, std::string& error) {
   unload();
@@ -65,7 +67,8 @@ bool HostedPlugin::load(const std::string& path, std::string& error) {
     library.close();
     return false;
   }
-  if (created->dispatcher == nullptr || created->getParameter == nullptr || created->setParameter == nullptr ||
+  if (created->dispatcher == nullptr || created->getParameter == nullptr ||
+      created->setParameter == nullptr ||
       (created->processReplacing == nullptr && created->process == nullptr) || created->numInputs < 0 ||
       created->numOutputs < 0 || created->numParams < 0) {
     error = "the plug-in in '" + path + "' returned an incomplete effect record";
@@ -101,7 +104,8 @@ void HostedPlugin::suspend() {
 }
 
 bool HostedPlugin::usesReplacing() const {
-  return effect->processReplacing != nullptr && ((effect->flags & effFlagsCanReplacing) || effect->process == nullptr);
+  return effect->processReplacing != nullptr &&
+         ((effect->flags & effFlagsCanReplacing) || effect->process == nullptr);
 }
 
 void HostedPlugin::process(float** inputs, float** outputs, int frames) {
@@ -122,7 +126,8 @@ void HostedPlugin::unload() {
   library.close();
 }
 
-VstIntPtr HostedPlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const {
+VstIntPtr HostedPlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                 float opt) const {
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
@@ -133,11 +138,11 @@ std::string HostedPlugin::textQuery(VstInt32 opcode, VstInt32 index) const {
   return buffer.data();
 }
 
-VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                                 void* ptr, float opt) {
+VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                                 VstIntPtr value, void* ptr, float opt) {
   if (opcode == audioMasterVersion) return kVstVersion;
-  HostedPlugin* host = effect != nullptr && effect->user != nullptr ? static_cast<HostedPlugin*>(effect->user)
-                                                                     : loadingPlugin;
+  HostedPlugin* host =
+      effect != nullptr && effect->user != nullptr ? static_cast<HostedPlugin*>(effect->user) : loadingPlugin;
   if (host == nullptr) return 0;
   return host->answer(opcode, index, value, ptr, opt);
 }

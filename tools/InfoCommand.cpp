@@ -16,10 +16,17 @@ struct FlagName {
 
 // The effect flags of VST 2.4, including the ones it deprecates, which older plug-ins still set.
 const FlagName kFlagNames[] = {
-    {1 << 0, "HasEditor"},    {1 << 1, "HasClip"},        {1 << 2, "HasVu"},
-    {1 << 3, "CanMono"},      {1 << 4, "CanReplacing"},   {1 << 5, "ProgramChunks"},
-    {1 << 8, "IsSynth"},      {1 << 9, "NoSoundInStop"},  {1 << 10, "ExtIsAsync"},
-    {1 << 11, "ExtHasBuffer"}, {1 << 12, "CanDoubleReplacing"},
+    {1 << 0, "HasEditor"},
+    {1 << 1, "HasClip"},
+    {1 << 2, "HasVu"},
+    {1 << 3, "CanMono"},
+    {1 << 4, "CanReplacing"},
+    {1 << 5, "ProgramChunks"},
+    {1 << 8, "IsSynth"},
+    {1 << 9, "NoSoundInStop"},
+    {1 << 10, "ExtIsAsync"},
+    {1 << 11, "ExtHasBuffer"},
+    {1 << 12, "CanDoubleReplacing"},
 };
 
 const char* const kCategoryNames[] = {"unknown",     "effect",      "synth",       "analysis",
@@ -35,7 +42,8 @@ std::string decodeFlags(VstInt32 flags) {
   }
   if (flags & ~known) {
     char rest[32];
-    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : " ", static_cast<unsigned>(flags & ~known));
+    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : " ",
+                  static_cast<unsigned>(flags & ~known));
     text += rest;
   }
   return text.empty() ? "none" : text;
@@ -53,7 +61,8 @@ int runInfo(int argc, char** argv) {
   if (!plugin.load(arguments.positional()[0], error)) return fail(error.c_str());
 
   const VstIntPtr category = plugin.category();
-  const bool namedCategory = category >= 0 && category < static_cast<VstIntPtr>(sizeof kCategoryNames / sizeof kCategoryNames[0]);
+  const bool namedCategory =
+      category >= 0 && category < static_cast<VstIntPtr>(sizeof kCategoryNames / sizeof kCategoryNames[0]);
   std::printf("file:           %s\n", arguments.positional()[0].c_str());
   std::printf("effect name:    %s\n", plugin.effectName().c_str());
   std::printf("vendor:         %s\n", plugin.vendorString().c_str());
@@ -76,7 +85,8 @@ int runInfo(int argc, char** argv) {
     std::printf("\n%5s  %-24s %-16s %-10s %s\n", "index", "name", "display", "label", "value");
     for (int i = 0; i < plugin.numParams(); ++i) {
       std::printf("%5d  %-24s %-16s %-10s %.6f\n", i, plugin.parameterName(i).c_str(),
-                  plugin.parameterDisplay(i).c_str(), plugin.parameterLabel(i).c_str(), plugin.getParameter(i));
+                  plugin.parameterDisplay(i).c_str(), plugin.parameterLabel(i).c_str(),
+                  plugin.getParameter(i));
     }
   }
   return 0;

@@ -24,7 +24,9 @@ double toDb(double linear) {
 
 }  // namespace
 
-double SignalStats::peakDb(int channel) const { return toDb(peaks[channel]); }
+double SignalStats::peakDb(int channel) const {
+  return toDb(peaks[channel]);
+}
 
 double SignalStats::rmsDb(int channel) const {
   return frameCount > 0 ? toDb(std::sqrt(squares[channel] / frameCount)) : toDb(0.0);

@@ -48,9 +48,10 @@ int baselineCentred(const CRect& r, const CFontStyle& style) {
 void blend(CPixelBuffer& target, int x, int y, const CColor& colour, double cover) {
   const CColor under = CColor::fromPixel(target.at(x, y));
   auto mix = [cover](int a, int b) { return static_cast<unsigned char>(std::lround(a + (b - a) * cover)); };
-  target.set(x, y,
-             CColor{mix(under.red, colour.red), mix(under.green, colour.green), mix(under.blue, colour.blue), 255}
-                 .toPixel());
+  target.set(
+      x, y,
+      CColor{mix(under.red, colour.red), mix(under.green, colour.green), mix(under.blue, colour.blue), 255}
+          .toPixel());
 }
 
 // A filled disc with a soft edge, blended over what is there.

@@ -22,7 +22,9 @@ void copyName(const std::string& typed, char* name) {
 
 }  // namespace
 
-void setDialogService(DialogService* service) { current = service; }
+void setDialogService(DialogService* service) {
+  current = service;
+}
 
 void runSavePresetDialog(void* ownerWindow, char* name) {
   name[0] = 0;

@@ -15,7 +15,9 @@ bool DynamicLibrary::open(const std::string& path) {
   return true;
 }
 
-void* DynamicLibrary::symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
+void* DynamicLibrary::symbol(const char* name) const {
+  return handle ? dlsym(handle, name) : nullptr;
+}
 
 void DynamicLibrary::close() {
   if (handle) dlclose(handle);

@@ -71,7 +71,9 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-const char* accessDeniedHint() { return ""; }
+const char* accessDeniedHint() {
+  return "";
+}
 
 char pathSeparator() {
   return '/';

@@ -2,4 +2,6 @@
 // plug-in for a window of its own.
 #include "platform/TopLevelWindow.h"
 
-std::unique_ptr<TopLevelWindow> TopLevelWindow::open(const char*, int, int) { return nullptr; }
+std::unique_ptr<TopLevelWindow> TopLevelWindow::open(const char*, int, int) {
+  return nullptr;
+}

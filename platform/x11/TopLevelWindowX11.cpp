@@ -1,11 +1,11 @@
 // The top-level window on X11, on a Display connection of its own.
-#include "platform/TopLevelWindow.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdint>
+
+#include "platform/TopLevelWindow.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-AudioEffect* effectOf(AEffect* e) { return e ? static_cast<AudioEffect*>(e->object) : nullptr; }
+AudioEffect* effectOf(AEffect* e) {
+  return e ? static_cast<AudioEffect*>(e->object) : nullptr;
+}
 
 VstIntPtr VSTCALLBACK dispatchEffect(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                      float opt) {
@@ -84,10 +86,18 @@ void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
   callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
-void AudioEffect::beginEdit(VstInt32 index) { callHost(audioMasterBeginEdit, index); }
-void AudioEffect::endEdit(VstInt32 index) { callHost(audioMasterEndEdit, index); }
-void AudioEffect::updateDisplay() { callHost(audioMasterUpdateDisplay); }
-void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
+void AudioEffect::beginEdit(VstInt32 index) {
+  callHost(audioMasterBeginEdit, index);
+}
+void AudioEffect::endEdit(VstInt32 index) {
+  callHost(audioMasterEndEdit, index);
+}
+void AudioEffect::updateDisplay() {
+  callHost(audioMasterUpdateDisplay);
+}
+void AudioEffect::masterIdle() {
+  callHost(audioMasterIdle);
+}
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   using hosttext::copyToHost;

@@ -111,8 +111,8 @@ TEST_F(EntryPointTest, IdentityAnswers) {
     const char* text;
     VstIntPtr answer;
   } canDo[] = {
-      {"receiveVstTimeInfo", 1}, {"plugAsChannelInsert", 1}, {"2in2out", 1},   {"1in2out", 1},
-      {"sendVstEvents", -1},     {"receiveVstMidiEvent", -1}, {"bypass", -1},  {"2in4out", -1},
+      {"receiveVstTimeInfo", 1}, {"plugAsChannelInsert", 1},  {"2in2out", 1}, {"1in2out", 1},
+      {"sendVstEvents", -1},     {"receiveVstMidiEvent", -1}, {"bypass", -1}, {"2in4out", -1},
       {"unknownCapability", -1},
   };
   for (const auto& c : canDo) {

@@ -81,7 +81,8 @@ protected:
 TEST_F(HostileValues, EveryParameterRecoversFromEveryHostilePosition) {
   const float inf = std::numeric_limits<float>::infinity();
   const float hostile[] = {inf, -inf, 1e30f, -1e30f, 3.0f, -2.0f, std::nanf("")};
-  const float lows[kParameters] = {0, 0, 0, 0, 0, 0, 0, 0, 0}, highs[kParameters] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const float lows[kParameters] = {0, 0, 0, 0, 0, 0, 0, 0, 0},
+              highs[kParameters] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   const float* ends[] = {lows, highs, kDefaults};
 
   // What a fresh effect gives for the same input, with the same number of frames before it.
@@ -114,7 +115,8 @@ TEST_F(HostileValues, EveryParameterRecoversFromEveryHostilePosition) {
         ASSERT_EQ(nonFinite, 0);
         // The history fades within the first half second; after it the two agree.
         double largest = 0;
-        for (size_t i = out.size() / 2; i < out.size(); ++i) largest = std::fmax(largest, std::fabs(out[i] - expected[i]));
+        for (size_t i = out.size() / 2; i < out.size(); ++i)
+          largest = std::fmax(largest, std::fabs(out[i] - expected[i]));
         ASSERT_LT(largest, 1e-5);
         ++cases;
       }

@@ -13,7 +13,8 @@
 
 namespace {
 
-const float kSampleRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 384000};
+const float kSampleRates[] = {8000,  11025, 16000, 22050,  32000,  44100,
+                              48000, 88200, 96000, 176400, 192000, 384000};
 
 struct Plan {
   const char* name;
@@ -62,7 +63,8 @@ bool identical(const StereoSignal& a, const StereoSignal& b) {
 /// The first frame at which two renders differ.
 size_t firstDifference(const StereoSignal& a, const StereoSignal& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) || std::memcmp(&a.right[i], &b.right[i], sizeof(float)))
+    if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) ||
+        std::memcmp(&a.right[i], &b.right[i], sizeof(float)))
       return i;
   return a.size();
 }
@@ -76,7 +78,8 @@ CategoryResult runAudio(BatteryContext& context) {
   Renderer renderer(kLargest);
   for (size_t r = 0; r < sizeof kSampleRates / sizeof kSampleRates[0]; ++r) {
     const float rate = kSampleRates[r];
-    const int segment = context.level.audioSegmentFrames ? context.level.audioSegmentFrames : static_cast<int>(rate / 2);
+    const int segment =
+        context.level.audioSegmentFrames ? context.level.audioSegmentFrames : static_cast<int>(rate / 2);
     const StereoSignal input = testSignal(segment, rate);
     StereoSignal reference;
     for (const Plan& plan : kPlans) {
@@ -90,7 +93,8 @@ CategoryResult runAudio(BatteryContext& context) {
       plugin.setParameter(kModeIndex, r % 2 ? 1.0f : 0.0f);  // RMS and peak detection in turn
 
       // Block size 0 first: a host's empty call must leave the outputs alone.
-      if (renderer.emptyCallTouchesOutputs(plugin)) result.fail(format("a 0-frame call wrote outputs at %g Hz", rate));
+      if (renderer.emptyCallTouchesOutputs(plugin))
+        result.fail(format("a 0-frame call wrote outputs at %g Hz", rate));
       ++emptyCalls;
 
       StereoSignal output;
@@ -104,8 +108,8 @@ CategoryResult runAudio(BatteryContext& context) {
       if (reference.size() == 0) {
         reference = output;
       } else if (!identical(reference, output)) {
-        result.fail(format("output at %g Hz with %s frames differs from %s frames from frame %ld", rate, plan.name,
-                           kPlans[0].name, static_cast<long>(firstDifference(reference, output))));
+        result.fail(format("output at %g Hz with %s frames differs from %s frames from frame %ld", rate,
+                           plan.name, kPlans[0].name, static_cast<long>(firstDifference(reference, output))));
       }
       plugin.suspend();
     }
@@ -114,13 +118,15 @@ CategoryResult runAudio(BatteryContext& context) {
   }
   if (renderer.faults.writesPastBlock)
     result.fail(format("%ld output samples written past the block", renderer.faults.writesPastBlock));
-  if (renderer.faults.inputsModified) result.fail(format("inputs modified in %ld calls", renderer.faults.inputsModified));
+  if (renderer.faults.inputsModified)
+    result.fail(format("inputs modified in %ld calls", renderer.faults.inputsModified));
 
-  result.ran(format("%d rates 8000..384000 Hz x %d block plans (0, 1, 16, 64, 512, 4096, 16384, random, in place, "
-                    "larger than announced)",
-                    static_cast<int>(sizeof kSampleRates / sizeof kSampleRates[0]),
-                    static_cast<int>(sizeof kPlans / sizeof kPlans[0])));
-  result.ran(format("%d renders of noise/sine/silence/DC, %ld calls (%ld of 0 frames), %ld frames", renders, calls,
-                    emptyCalls, frames));
+  result.ran(
+      format("%d rates 8000..384000 Hz x %d block plans (0, 1, 16, 64, 512, 4096, 16384, random, in place, "
+             "larger than announced)",
+             static_cast<int>(sizeof kSampleRates / sizeof kSampleRates[0]),
+             static_cast<int>(sizeof kPlans / sizeof kPlans[0])));
+  result.ran(format("%d renders of noise/sine/silence/DC, %ld calls (%ld of 0 frames), %ld frames", renders,
+                    calls, emptyCalls, frames));
   return result;
 }

@@ -17,9 +17,18 @@ constexpr int kAutomationBlock = 32;
 constexpr int kFuzzBlock = 256;
 constexpr int kRecoveryFrames = 4096;
 
-const float kHostileValues[] = {-1e30f, -1000.0f, -1.0f, -1e-6f, 1.000001f, 2.0f, 1000.0f, 1e30f,
-                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::quiet_NaN(), 1e-40f};
+const float kHostileValues[] = {-1e30f,
+                                -1000.0f,
+                                -1.0f,
+                                -1e-6f,
+                                1.000001f,
+                                2.0f,
+                                1000.0f,
+                                1e30f,
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(),
+                                1e-40f};
 
 /// Renders frames of noise, one call of `block` frames at a time, and scans the output.
 SampleScan renderNoise(PluginInstance& plugin, Renderer& renderer, int frames, int block, uint32_t seed) {
@@ -73,7 +82,8 @@ CategoryResult runAutomation(BatteryContext& context) {
       checkParameterRange(plugin, index, result);
     }
     SampleScan scan = renderNoise(plugin, renderer, kFuzzBlock, kFuzzBlock, round + 7);
-    if (scan.nonFinite || scan.unwritten) result.fail("non-finite or unwritten output for values inside 0..1");
+    if (scan.nonFinite || scan.unwritten)
+      result.fail("non-finite or unwritten output for values inside 0..1");
   }
 
   for (int round = 0; round < context.level.fuzzRounds; ++round) {
@@ -103,17 +113,19 @@ CategoryResult runAutomation(BatteryContext& context) {
       SampleScan recovery = renderNoise(single, renderer, kRecoveryFrames, 512, 5);
       ++recoveryCases;
       if (!recovery.clean()) {
-        result.fail(format("output still non-finite %d frames after parameter %d = %g was replaced by 0.5 and "
-                           "the host suspended and resumed",
-                           kRecoveryFrames, index, value));
+        result.fail(
+            format("output still non-finite %d frames after parameter %d = %g was replaced by 0.5 and "
+                   "the host suspended and resumed",
+                   kRecoveryFrames, index, value));
       }
     }
 
   if (renderer.faults.writesPastBlock) result.fail("output written past the block");
   result.ran(format("%ld changes every %d frames", changes, kAutomationBlock));
-  result.ran(format("%ld random values inside 0..1, %ld outside (NaN, +-Inf, +-1e30, subnormal, ...)", fuzzSets,
-                    hostileSets));
-  result.ran(format("%ld single hostile values each followed by valid values and suspend/resume", recoveryCases));
+  result.ran(format("%ld random values inside 0..1, %ld outside (NaN, +-Inf, +-1e30, subnormal, ...)",
+                    fuzzSets, hostileSets));
+  result.ran(
+      format("%ld single hostile values each followed by valid values and suspend/resume", recoveryCases));
   result.note(format("%ld of %d blocks with values outside 0..1 gave non-finite output", hostileNonFinite,
                      context.level.fuzzRounds));
   return result;

@@ -43,11 +43,14 @@ struct Case {
 };
 
 std::string describe(const Case& c) {
-  return format("%s x%d on %s%s%s", c.burst.name, c.length, c.bothChannels ? "both channels" : "the left channel",
-                c.bypassed ? ", bypassed" : "", c.suspendAfter ? ", suspend/resume after" : "");
+  return format("%s x%d on %s%s%s", c.burst.name, c.length,
+                c.bothChannels ? "both channels" : "the left channel", c.bypassed ? ", bypassed" : "",
+                c.suspendAfter ? ", suspend/resume after" : "");
 }
 
-bool subnormalBurst(const Burst& burst) { return std::fpclassify(burst.values[0]) == FP_SUBNORMAL; }
+bool subnormalBurst(const Burst& burst) {
+  return std::fpclassify(burst.values[0]) == FP_SUBNORMAL;
+}
 
 /// Meter read-outs in every meter mode must be finite.
 bool metersFinite(PluginInstance& plugin) {
@@ -85,7 +88,8 @@ long runCase(BatteryContext& context, const Case& c, Renderer& renderer, Categor
   }
   renderer.render(plugin, input, burstEnd, kRecoveryFrames, output, BlockPlan{kBlock});
   const bool metersBack = metersFinite(plugin);
-  renderer.render(plugin, input, burstEnd + kRecoveryFrames, tail - kRecoveryFrames, output, BlockPlan{kBlock});
+  renderer.render(plugin, input, burstEnd + kRecoveryFrames, tail - kRecoveryFrames, output,
+                  BlockPlan{kBlock});
   const bool metersStay = metersFinite(plugin);
 
   SampleScan after;
@@ -97,7 +101,8 @@ long runCase(BatteryContext& context, const Case& c, Renderer& renderer, Categor
   if (recovered < 0 || recovered > kRecoveryFrames)
     result.fail(format("output not finite within %d frames after %s", kRecoveryFrames, describe(c).c_str()));
   if (!metersBack || !metersStay)
-    result.fail(format("meter read-outs not finite within %d frames after %s", kRecoveryFrames, describe(c).c_str()));
+    result.fail(
+        format("meter read-outs not finite within %d frames after %s", kRecoveryFrames, describe(c).c_str()));
   if (!c.bypassed && all.subnormal) result.fail(format("subnormal output for %s", describe(c).c_str()));
   return recovered;
 }
@@ -116,16 +121,18 @@ CategoryResult runBadInput(BatteryContext& context) {
         for (bool bypassed : {false, true})
           for (bool suspendAfter : {false, true}) {
             if (subnormalBurst(burst) && suspendAfter) continue;
-            const long recovered = runCase(context, Case{burst, length, both, bypassed, suspendAfter}, renderer, result);
+            const long recovered =
+                runCase(context, Case{burst, length, both, bypassed, suspendAfter}, renderer, result);
             if (recovered < 0)
               ++neverRecovered;
             else
               worst = std::max(worst, recovered);
             ++cases;
           }
-  result.ran(format("%d bursts (NaN, +Inf, -Inf, +-Inf, subnormal; 1/64/4096 frames; one or both channels; "
-                    "processing or bypassed; with and without suspend/resume), %d clean frames after each",
-                    cases, context.level.badInputTailFrames));
+  result.ran(
+      format("%d bursts (NaN, +Inf, -Inf, +-Inf, subnormal; 1/64/4096 frames; one or both channels; "
+             "processing or bypassed; with and without suspend/resume), %d clean frames after each",
+             cases, context.level.badInputTailFrames));
   result.note(format("slowest recovery %ld frames", worst));
   if (neverRecovered) result.note(format("%d bursts never recovered", neverRecovered));
   return result;

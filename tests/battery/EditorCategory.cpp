@@ -119,8 +119,8 @@ CategoryResult runEditor(BatteryContext& context) {
       ParentWindow::pump();
     }
     if (background.badOutput) result.fail("non-finite output while the editor cycled");
-    result.ran(format("%ld open/close cycles with %ld blocks processed and %ld parameters set meanwhile", opens,
-                      background.blocks.load(), background.sets.load()));
+    result.ran(format("%ld open/close cycles with %ld blocks processed and %ld parameters set meanwhile",
+                      opens, background.blocks.load(), background.sets.load()));
   }
   const processstats::Snapshot after = processstats::take();
   if (failedOpens) result.fail(format("effEditOpen failed %ld times", failedOpens));
@@ -157,9 +157,10 @@ CategoryResult runEditor(BatteryContext& context) {
     other.close();
     ParentWindow::pump();
   }
-  result.ran(format("editor %dx%d, %ld idles, open twice, close twice, idle after close, parent destroyed under the "
-                    "editor, effect closed with its editor open",
-                    width, height, idles));
+  result.ran(
+      format("editor %dx%d, %ld idles, open twice, close twice, idle after close, parent destroyed under the "
+             "editor, effect closed with its editor open",
+             width, height, idles));
   result.note(format("handles %+ld over the cycles", after.handles - before.handles));
   return result;
 }

@@ -26,18 +26,20 @@ struct CallOrder {
 const CallOrder kCallOrders[] = {
     {"scan without effOpen", {Step::Close}},
     {"scan", {Step::Open, Step::Close}},
-    {"usual", {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Process, Step::Suspend,
-               Step::Close}},
+    {"usual",
+     {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Process, Step::Suspend,
+      Step::Close}},
     {"block size before sample rate",
      {Step::Open, Step::Block, Step::Rate, Step::Resume, Step::Process, Step::Suspend, Step::Close}},
     {"no sample rate", {Step::Open, Step::Block, Step::Resume, Step::Process, Step::Suspend, Step::Close}},
     {"nothing set", {Step::Open, Step::Resume, Step::Process, Step::Suspend, Step::Close}},
     {"processing before effMainsChanged",
-     {Step::Open, Step::Rate, Step::Block, Step::Process, Step::Resume, Step::Process, Step::Suspend, Step::Close}},
-    {"suspend/resume three times mid-stream",
-     {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Suspend, Step::Resume, Step::Process,
-      Step::Suspend, Step::Resume, Step::Process, Step::Suspend, Step::Resume, Step::Process, Step::Suspend,
+     {Step::Open, Step::Rate, Step::Block, Step::Process, Step::Resume, Step::Process, Step::Suspend,
       Step::Close}},
+    {"suspend/resume three times mid-stream",
+     {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Suspend, Step::Resume,
+      Step::Process, Step::Suspend, Step::Resume, Step::Process, Step::Suspend, Step::Resume, Step::Process,
+      Step::Suspend, Step::Close}},
     {"rate and block changed between runs",
      {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Suspend, Step::OtherRate,
       Step::OtherBlock, Step::Resume, Step::BigProcess, Step::Suspend, Step::Close}},
@@ -46,8 +48,8 @@ const CallOrder kCallOrders[] = {
       Step::Suspend, Step::Close}},
     {"closed while running", {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Process, Step::Close}},
     {"resumed twice, suspended twice",
-     {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Resume, Step::Process, Step::Suspend, Step::Suspend,
-      Step::Close}},
+     {Step::Open, Step::Rate, Step::Block, Step::Resume, Step::Resume, Step::Process, Step::Suspend,
+      Step::Suspend, Step::Close}},
 };
 
 constexpr int kBlock = 512;
@@ -119,7 +121,8 @@ void checkIdentity(const PluginModule& module, CategoryResult& result) {
   if (!e.dispatcher || !e.setParameter || !e.getParameter || !e.processReplacing)
     result.fail("AEffect entry pointers missing");
   if (!(e.flags & effFlagsCanReplacing)) result.fail("effFlagsCanReplacing not set");
-  if (e.numInputs != 2 || e.numOutputs != 2) result.fail(format("%d in / %d out, not 2/2", e.numInputs, e.numOutputs));
+  if (e.numInputs != 2 || e.numOutputs != 2)
+    result.fail(format("%d in / %d out, not 2/2", e.numInputs, e.numOutputs));
   if (e.numParams <= 0 || e.numPrograms < 0) result.fail("parameter or program count invalid");
 }
 
@@ -169,8 +172,10 @@ void judge(const char* kind, int cycles, const CycleFigures& figures, CategoryRe
   const char* handleWhat = "";
   std::string text = format("%s x%d:", kind, cycles);
   if (processstats::memoryMeasured(&memoryWhat)) {
-    text += format(" %s %+lld (%lld per cycle),", memoryWhat, figures.memoryDelta, figures.memoryDelta / cycles);
-    const long long slack = kMemorySlackBytes + (std::string(kind) == "cold" ? kColdSlackBytesPerLoad * cycles : 0);
+    text +=
+        format(" %s %+lld (%lld per cycle),", memoryWhat, figures.memoryDelta, figures.memoryDelta / cycles);
+    const long long slack =
+        kMemorySlackBytes + (std::string(kind) == "cold" ? kColdSlackBytesPerLoad * cycles : 0);
     if (figures.memoryDelta > slack)
       result.fail(format("%s cycles: memory grew by %lld bytes (%lld per cycle)", kind, figures.memoryDelta,
                          figures.memoryDelta / cycles));
@@ -214,8 +219,8 @@ CategoryResult runLifecycle(BatteryContext& context) {
   if (!processstats::memoryMeasured(&memoryWhat)) result.note(memoryWhat);
 
   result.ran(format("%d cold + %d warm create/close", cold, warm));
-  result.ran(format("%d call orders (%d process calls)", static_cast<int>(sizeof kCallOrders / sizeof kCallOrders[0]),
-                    processCalls));
+  result.ran(format("%d call orders (%d process calls)",
+                    static_cast<int>(sizeof kCallOrders / sizeof kCallOrders[0]), processCalls));
   result.ran("version-0 host refused");
   return result;
 }

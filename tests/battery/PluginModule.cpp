@@ -25,4 +25,6 @@ void PluginModule::unload() {
   library.close();
 }
 
-AEffect* PluginModule::create() const { return entry ? entry(BatteryHost::callback) : nullptr; }
+AEffect* PluginModule::create() const {
+  return entry ? entry(BatteryHost::callback) : nullptr;
+}

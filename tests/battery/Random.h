@@ -19,7 +19,9 @@ public:
   /// Uniform in [-1, 1).
   float bipolar() { return unit() * 2.0f - 1.0f; }
   /// Uniform in [low, high], both included.
-  int between(int low, int high) { return low + static_cast<int>(next() % static_cast<uint32_t>(high - low + 1)); }
+  int between(int low, int high) {
+    return low + static_cast<int>(next() % static_cast<uint32_t>(high - low + 1));
+  }
 
 private:
   uint32_t state;

@@ -28,7 +28,7 @@ CategoryResult runRealtime(BatteryContext& context) {
   StereoSignal output;
   realtime::resetThreadCounts();
   const long perPlan = context.level.realtimeCalls / static_cast<long>(sizeof kRates / sizeof kRates[0] *
-                                                                         (sizeof kBlocks / sizeof kBlocks[0]));
+                                                                       (sizeof kBlocks / sizeof kBlocks[0]));
   for (float rate : kRates)
     for (int block : kBlocks) {
       PluginInstance plugin(context.module.create());
@@ -51,9 +51,10 @@ CategoryResult runRealtime(BatteryContext& context) {
   const realtime::Counts counts = realtime::threadCounts();
   if (counts.allocations) result.fail(format("%ld heap calls inside processReplacing", counts.allocations));
   if (counts.locks) result.fail(format("%ld lock calls inside processReplacing", counts.locks));
-  result.ran(format("%ld processReplacing calls, %ld frames, at 3 rates x 4 block sizes, with parameter changes, "
-                    "bypass and suspend/resume between calls",
-                    renderer.faults.calls, renderer.faults.frames));
+  result.ran(
+      format("%ld processReplacing calls, %ld frames, at 3 rates x 4 block sizes, with parameter changes, "
+             "bypass and suspend/resume between calls",
+             renderer.faults.calls, renderer.faults.frames));
   result.note(format("%ld allocations, %ld locks (hooks self-tested)", counts.allocations, counts.locks));
   return result;
 }

@@ -17,8 +17,8 @@ void Renderer::render(PluginInstance& plugin, const StereoSignal& source, size_t
   size_t done = 0;
   while (done < count) {
     int frames = plan.randomMax > 0 ? random.between(1, plan.randomMax) : plan.fixed;
-    frames = static_cast<int>(std::min<size_t>({static_cast<size_t>(frames), count - done,
-                                                static_cast<size_t>(capacity)}));
+    frames = static_cast<int>(
+        std::min<size_t>({static_cast<size_t>(frames), count - done, static_cast<size_t>(capacity)}));
     const size_t at = begin + done;
     std::copy_n(source.left.begin() + at, frames, storage[0].begin());
     std::copy_n(source.right.begin() + at, frames, storage[1].begin());
@@ -74,5 +74,6 @@ void Renderer::call(PluginInstance& plugin, int frames, bool inPlace) {
       if (!signals::isUnwritten(storage[ch][i])) ++faults.writesPastBlock;
   if (!inPlace)
     for (int ch = 0; ch < 2; ++ch)
-      if (std::memcmp(storage[ch].data(), inputCopy[ch].data(), frames * sizeof(float)) != 0) ++faults.inputsModified;
+      if (std::memcmp(storage[ch].data(), inputCopy[ch].data(), frames * sizeof(float)) != 0)
+        ++faults.inputsModified;
 }

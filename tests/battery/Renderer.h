@@ -31,8 +31,8 @@ public:
 
   /// Processes source[begin, begin + count) into dest at the same positions. inPlace passes the
   /// same buffers as inputs and outputs.
-  void render(PluginInstance& plugin, const StereoSignal& source, size_t begin, size_t count, StereoSignal& dest,
-              const BlockPlan& plan, bool inPlace = false);
+  void render(PluginInstance& plugin, const StereoSignal& source, size_t begin, size_t count,
+              StereoSignal& dest, const BlockPlan& plan, bool inPlace = false);
   /// Calls processReplacing with 0 frames; returns whether any output sample changed.
   bool emptyCallTouchesOutputs(PluginInstance& plugin);
 

@@ -17,7 +17,9 @@ std::atomic<long> reports{0};
 
 #if defined(__SANITIZE_THREAD__)
 // ThreadSanitizer calls this before it prints each report; its own definition is weak.
-extern "C" void __tsan_on_report(const void*) { ++reports; }
+extern "C" void __tsan_on_report(const void*) {
+  ++reports;
+}
 #endif
 
 namespace sanitizer {
@@ -30,7 +32,9 @@ bool threadSanitizerActive() {
 #endif
 }
 
-long threadSanitizerReports() { return reports; }
+long threadSanitizerReports() {
+  return reports;
+}
 
 bool addressSanitizerActive() {
 #if defined(__SANITIZE_ADDRESS__)

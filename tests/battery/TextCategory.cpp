@@ -126,8 +126,11 @@ void checkParameters(TextProbe& probe, int numParams) {
       for (int bytes : kBufferSizes) {
         std::string where = format("parameter %d set to %g, %d-byte buffer", index, value, bytes);
         Written w = probe.call(kParameterTexts[2], index, bytes);
-        if (w.pastBound) probe.result.fail(format("effGetParamDisplay wrote past %d bytes (%s)", kParameterTextBytes, where.c_str()));
-        if (w.touched && !w.terminated) probe.result.fail(format("effGetParamDisplay left no NUL (%s)", where.c_str()));
+        if (w.pastBound)
+          probe.result.fail(
+              format("effGetParamDisplay wrote past %d bytes (%s)", kParameterTextBytes, where.c_str()));
+        if (w.touched && !w.terminated)
+          probe.result.fail(format("effGetParamDisplay left no NUL (%s)", where.c_str()));
       }
     }
     plugin.setParameter(index, 0.5f);
@@ -206,9 +209,10 @@ CategoryResult runTexts(BatteryContext& context) {
   checkProgramName(probe);
   checkCanDo(plugin, result);
 
-  result.ran(format("%d parameters x 101 positions + 4 out-of-range values, %d bad indices, program names of "
-                    "0/31/200 characters, buffers of 8/24/64/256 bytes: %ld text calls",
-                    numParams, static_cast<int>(sizeof kBadIndices / sizeof kBadIndices[0]), probe.calls));
+  result.ran(
+      format("%d parameters x 101 positions + 4 out-of-range values, %d bad indices, program names of "
+             "0/31/200 characters, buffers of 8/24/64/256 bytes: %ld text calls",
+             numParams, static_cast<int>(sizeof kBadIndices / sizeof kBadIndices[0]), probe.calls));
   result.note(format("longest text %d characters", probe.longest));
   result.note(format("texts longer than an 8-byte host buffer: %ld (within the documented bounds)",
                      probe.overHostBuffer[8]));

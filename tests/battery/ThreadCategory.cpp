@@ -29,11 +29,11 @@ struct ThreadCounts {
   std::atomic<long> gets{0};
   std::atomic<long> texts{0};
   std::atomic<long> blocks{0};
-  std::atomic<long> badValues{0};    // getParameter non-finite, or outside 0..1 for a parameter
-  std::atomic<long> badTexts{0};     // a text without its NUL within the documented bound
+  std::atomic<long> badValues{0};  // getParameter non-finite, or outside 0..1 for a parameter
+  std::atomic<long> badTexts{0};   // a text without its NUL within the documented bound
   std::atomic<long> renames{0};
-  std::atomic<long> tornNames{0};    // a program name that is none of the names set, whole
-  std::atomic<long> badOutput{0};    // non-finite or unwritten output samples
+  std::atomic<long> tornNames{0};  // a program name that is none of the names set, whole
+  std::atomic<long> badOutput{0};  // non-finite or unwritten output samples
 };
 
 void automate(PluginInstance& plugin, int numParams, const std::atomic<bool>& stop, ThreadCounts& counts) {
@@ -124,7 +124,8 @@ CategoryResult runThreads(BatteryContext& context) {
   plugin.dispatch(effGetProgramName, 0, 0, firstName);
   std::thread audio(process, std::ref(plugin), std::cref(stop), std::ref(counts));
   std::thread automation(automate, std::ref(plugin), numParams, std::cref(stop), std::ref(counts));
-  std::thread reader(read, std::ref(plugin), numParams, std::cref(stop), std::ref(counts), std::string(firstName));
+  std::thread reader(read, std::ref(plugin), numParams, std::cref(stop), std::ref(counts),
+                     std::string(firstName));
   std::thread renamer(renameProgram, std::ref(plugin), std::cref(stop), std::ref(counts));
   std::this_thread::sleep_for(std::chrono::milliseconds(context.level.threadMilliseconds));
   stop = true;
@@ -135,17 +136,21 @@ CategoryResult runThreads(BatteryContext& context) {
   plugin.suspend();
   plugin.close();
 
-  if (counts.badValues) result.fail(format("%ld getParameter answers non-finite or outside 0..1", counts.badValues.load()));
+  if (counts.badValues)
+    result.fail(format("%ld getParameter answers non-finite or outside 0..1", counts.badValues.load()));
   if (counts.badTexts) result.fail(format("%ld texts without a NUL in bounds", counts.badTexts.load()));
-  if (counts.tornNames) result.fail(format("%ld program names read half old, half new", counts.tornNames.load()));
-  if (counts.badOutput) result.fail(format("%ld non-finite or unwritten output samples", counts.badOutput.load()));
+  if (counts.tornNames)
+    result.fail(format("%ld program names read half old, half new", counts.tornNames.load()));
+  if (counts.badOutput)
+    result.fail(format("%ld non-finite or unwritten output samples", counts.badOutput.load()));
   const long reports = sanitizer::threadSanitizerReports() - reportsBefore;
   if (reports) result.fail(format("%ld ThreadSanitizer reports", reports));
 
-  result.ran(format("%d ms: %ld setParameter, %ld getParameter, %ld text calls, %ld program renames, %ld "
-                    "256-frame blocks",
-                    context.level.threadMilliseconds, counts.sets.load(), counts.gets.load(), counts.texts.load(),
-                    counts.renames.load(), counts.blocks.load()));
+  result.ran(
+      format("%d ms: %ld setParameter, %ld getParameter, %ld text calls, %ld program renames, %ld "
+             "256-frame blocks",
+             context.level.threadMilliseconds, counts.sets.load(), counts.gets.load(), counts.texts.load(),
+             counts.renames.load(), counts.blocks.load()));
   result.note(sanitizer::threadSanitizerActive() ? format("ThreadSanitizer: %ld reports", reports)
                                                  : std::string("ThreadSanitizer not in this build"));
   return result;

@@ -24,8 +24,9 @@ struct CategoryEntry {
 };
 
 const CategoryEntry kCategories[] = {
-    {"lifecycle", runLifecycle}, {"texts", runTexts},     {"audio", runAudio},       {"automation", runAutomation},
-    {"threads", runThreads},     {"editor", runEditor},   {"realtime", runRealtime}, {"badinput", runBadInput},
+    {"lifecycle", runLifecycle},   {"texts", runTexts},       {"audio", runAudio},
+    {"automation", runAutomation}, {"threads", runThreads},   {"editor", runEditor},
+    {"realtime", runRealtime},     {"badinput", runBadInput},
 };
 
 bool selected(const std::string& only, const char* name) {
@@ -34,7 +35,8 @@ bool selected(const std::string& only, const char* name) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: vstbattery [--level quick|thorough] [--only name,name] <library>\ncategories:");
+  std::fprintf(stderr,
+               "usage: vstbattery [--level quick|thorough] [--only name,name] <library>\ncategories:");
   for (const CategoryEntry& entry : kCategories) std::fprintf(stderr, " %s", entry.name);
   std::fprintf(stderr, "\n");
   return 2;
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
 
   PluginModule module;
   if (!module.load(path)) {
-    std::printf("vstbattery: cannot load %s: %s\nbattery: 0 passed, 1 failed\n", path.c_str(), module.error().c_str());
+    std::printf("vstbattery: cannot load %s: %s\nbattery: 0 passed, 1 failed\n", path.c_str(),
+                module.error().c_str());
     return 1;
   }
   std::printf("vstbattery: level %s, target %s, library %s (entry %s)\n", level->name, VSTBATTERY_TARGET,

@@ -20,7 +20,8 @@ bool readFloats(const char* path, std::vector<float>& values) {
   values.clear();
   float buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, sizeof(float), 4096, file)) > 0) values.insert(values.end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, sizeof(float), 4096, file)) > 0)
+    values.insert(values.end(), buffer, buffer + n);
   const bool ok = std::ferror(file) == 0;
   std::fclose(file);
   return ok;
@@ -61,8 +62,8 @@ int main(int argc, char** argv) {
     UlpComparison comparison;
     for (size_t i = 0; i < reference.size(); ++i) comparison.add(reference[i], other[i]);
     const bool pass = comparison.nonFinite() == 0 && comparison.largestUlp() <= maxUlp;
-    std::printf("%s: %s, %zu of %zu values differ, largest %llu ulp (%.3g absolute) at value %zu",
-                argv[a], pass ? "ok" : "FAILED", comparison.differing(), comparison.compared(),
+    std::printf("%s: %s, %zu of %zu values differ, largest %llu ulp (%.3g absolute) at value %zu", argv[a],
+                pass ? "ok" : "FAILED", comparison.differing(), comparison.compared(),
                 static_cast<unsigned long long>(comparison.largestUlp()), comparison.largestAbsolute(),
                 comparison.largestAt());
     if (comparison.nonFinite() != 0) std::printf(", %zu not finite", comparison.nonFinite());

@@ -55,7 +55,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
   return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, float opt = 0.0f) {
+VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                   float opt = 0.0f) {
   return effect->dispatcher(effect, opcode, index, value, nullptr, opt);
 }
 
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
       if (nonFinite != 0) {
         ok = false;
         if (nonFinite < 0)
-          std::fprintf(stderr, "crosstarget_render: %s at %.0f Hz: the entry returned no effect\n", c.name, rate);
+          std::fprintf(stderr, "crosstarget_render: %s at %.0f Hz: the entry returned no effect\n", c.name,
+                       rate);
         else
           std::fprintf(stderr, "crosstarget_render: %s at %.0f Hz: %ld outputs not finite\n", c.name, rate,
                        nonFinite);

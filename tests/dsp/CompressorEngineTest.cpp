@@ -30,8 +30,12 @@ constexpr int kMode = CVeltranCompressor::kMode, kAttack = CVeltranCompressor::k
               kRelease = CVeltranCompressor::kRelease, kThreshold = CVeltranCompressor::kThreshold,
               kRatio = CVeltranCompressor::kRatio;
 
-double attackControlFor(double ms) { return std::log(ms) / std::log(1000.0); }
-double releaseControlFor(double ms) { return std::log(ms / 50.0) / std::log(100.0); }
+double attackControlFor(double ms) {
+  return std::log(ms) / std::log(1000.0);
+}
+double releaseControlFor(double ms) {
+  return std::log(ms / 50.0) / std::log(100.0);
+}
 
 /// Peak mode, 50 ms attack, 200 ms release, the given threshold and ratio controls.
 void configure(CVeltranCompressor& engine, double thresholdControl = 0.0, double ratioControl = 0.0,
@@ -43,7 +47,9 @@ void configure(CVeltranCompressor& engine, double thresholdControl = 0.0, double
   engine.setControl(kRatio, ratioControl);
 }
 
-double toDb(double linear) { return 20.0 * std::log10(linear); }
+double toDb(double linear) {
+  return 20.0 * std::log10(linear);
+}
 
 TEST(CompressorEngine, TimeConstantsGiveThePublishedCoefficientsAt44100) {
   struct Case {
@@ -53,16 +59,18 @@ TEST(CompressorEngine, TimeConstantsGiveThePublishedCoefficientsAt44100) {
     double smoothing;  // 0: release, no smoother
   };
   const Case cases[] = {
-      {kAttack, 1, 0.855013, 0.213753},    {kAttack, 10, 0.984458, 0.246115}, {kAttack, 50, 0.996872, 0.249218},
-      {kAttack, 1000, 0.999843, 0.249961}, {kRelease, 50, 0.996872, 0},      {kRelease, 200, 0.999217, 0},
-      {kRelease, 1000, 0.999843, 0},       {kRelease, 5000, 0.999969, 0},
+      {kAttack, 1, 0.855013, 0.213753},  {kAttack, 10, 0.984458, 0.246115},
+      {kAttack, 50, 0.996872, 0.249218}, {kAttack, 1000, 0.999843, 0.249961},
+      {kRelease, 50, 0.996872, 0},       {kRelease, 200, 0.999217, 0},
+      {kRelease, 1000, 0.999843, 0},     {kRelease, 5000, 0.999969, 0},
   };
   for (const Case& c : cases) {
     ProbeEngine engine(44100);
     const bool attack = c.control == kAttack;
     engine.setControl(c.control, attack ? attackControlFor(c.ms) : releaseControlFor(c.ms));
     EXPECT_NEAR(engine.getControl(c.control), c.ms, c.ms * 1e-6) << c.ms;
-    EXPECT_NEAR(attack ? engine.derived().attackCoef : engine.derived().releaseCoef, c.coefficient, 1e-6) << c.ms;
+    EXPECT_NEAR(attack ? engine.derived().attackCoef : engine.derived().releaseCoef, c.coefficient, 1e-6)
+        << c.ms;
     if (attack) {
       EXPECT_NEAR(engine.derived().gainSmoothCoef, c.smoothing, 1e-6) << c.ms;
       EXPECT_EQ(engine.derived().gainSmoothComplement, 1.0 - engine.derived().gainSmoothCoef);
@@ -90,8 +98,8 @@ TEST(CompressorEngine, ControlsConvertToRealUnitsAndIgnoreOtherIndices) {
   EXPECT_NEAR(engine.getControl(kAttack), 1000.0, 1e-3);
   EXPECT_NEAR(engine.getControl(kRelease), 5000.0, 1e-3);
 
-  const double before[5] = {engine.getControl(0), engine.getControl(1), engine.getControl(2), engine.getControl(3),
-                            engine.getControl(4)};
+  const double before[5] = {engine.getControl(0), engine.getControl(1), engine.getControl(2),
+                            engine.getControl(3), engine.getControl(4)};
   engine.setControl(5, 0.9);
   engine.setControl(-1, 0.9);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.getControl(i), before[i]) << i;
@@ -141,7 +149,8 @@ TEST(CompressorEngine, KneeAndSlopeAroundMinus20Db) {
       {-19, -0.9},    // upper knee edge joins the straight part
       {0, -18},
   };
-  for (const Case& c : cases) EXPECT_NEAR(toDb(targetFor(engine, std::pow(10.0, c.envelopeDb / 20))), c.targetDb, 1e-4);
+  for (const Case& c : cases)
+    EXPECT_NEAR(toDb(targetFor(engine, std::pow(10.0, c.envelopeDb / 20))), c.targetDb, 1e-4);
   // At and below the lower edge the target is exactly 1, with no logarithm taken.
   EXPECT_NEAR(toDb(targetFor(engine, engine.derived().kneeLow)), 0.0, 1e-9);
   EXPECT_EQ(targetFor(engine, engine.derived().kneeLow * 0.999), 1.0);
@@ -210,7 +219,8 @@ TEST(CompressorEngine, SampleRateHasAFloorAndReachesCoefficientsOnlyWhenSetAgain
   EXPECT_EQ(engine.sampleRate.load(), 96000.0);
   EXPECT_EQ(engine.derived().attackCoef, at44100);
   engine.setControl(kAttack, attackControlFor(10));
-  EXPECT_NEAR(engine.derived().attackCoef, std::pow(1000.0, -1.0 / (engine.getControl(kAttack) * 96.0)), 1e-15);
+  EXPECT_NEAR(engine.derived().attackCoef, std::pow(1000.0, -1.0 / (engine.getControl(kAttack) * 96.0)),
+              1e-15);
 }
 
 TEST(CompressorEngine, ResetEmptiesTheWindowOnly) {
@@ -275,13 +285,12 @@ TEST(CompressorEngine, ControlValuesWithoutFiniteSettingsAreIgnored) {
     bool taken;
   };
   const Case cases[] = {
-      {kMode, nan, false},        {kMode, inf, false},       {kMode, -2, true},
-      {kAttack, inf, false},      {kAttack, 1e30, false},    {kAttack, -1e30, true},  // 0 ms: coefficient 0
-      {kRelease, 1e30, false},    {kRelease, 3, true},
-      {kThreshold, -1e30, false},  // knee edges overflow
-      {kThreshold, 1e30, true},    {kThreshold, -inf, false}, {kThreshold, inf, false},
-      {kRatio, inf, false},       {kRatio, 1e30, false},     {kRatio, -1e30, false},  // ratio 0, slope -inf
-      {kRatio, -inf, false},      {kRatio, -2, true},        {kRatio, 3, true},
+      {kMode, nan, false},      {kMode, inf, false},       {kMode, -2, true},
+      {kAttack, inf, false},    {kAttack, 1e30, false},    {kAttack, -1e30, true},      // 0 ms: coefficient 0
+      {kRelease, 1e30, false},  {kRelease, 3, true},       {kThreshold, -1e30, false},  // knee edges overflow
+      {kThreshold, 1e30, true}, {kThreshold, -inf, false}, {kThreshold, inf, false},
+      {kRatio, inf, false},     {kRatio, 1e30, false},     {kRatio, -1e30, false},  // ratio 0, slope -inf
+      {kRatio, -inf, false},    {kRatio, -2, true},        {kRatio, 3, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CVeltranCompressor::acceptsControl(c.control, c.value), c.taken) << c.control << " " << c.value;
@@ -308,7 +317,8 @@ TEST(CompressorEngine, UpwardGainBeyondAnyFloatKeepsTheStateFinite) {
   for (int i = 0; i < 20000; ++i) {
     const float x = 0.9f * std::sin(i * 0.01f);
     ASSERT_FALSE(std::isnan(engine.computeGain(x, x))) << i;
-    ASSERT_TRUE(std::isfinite(engine.gain) && std::isfinite(engine.gainTarget) && std::isfinite(engine.envelope));
+    ASSERT_TRUE(std::isfinite(engine.gain) && std::isfinite(engine.gainTarget) &&
+                std::isfinite(engine.envelope));
   }
   configure(engine, 0.5, 0.5);
   double g = 0;

@@ -2,12 +2,12 @@
 // and block-size and buffer-layout independence.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
-#include <atomic>
 #include <vector>
 
 #include "dsp/CMeteredProcessor.h"
@@ -44,8 +44,12 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-MeterLevels meters(const CMeteredProcessor& e) { return e.meters(); }
-bool sameBits(const MeterLevels& a, const MeterLevels& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+MeterLevels meters(const CMeteredProcessor& e) {
+  return e.meters();
+}
+bool sameBits(const MeterLevels& a, const MeterLevels& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 /// The five controls as the effect sets them from its parameters after every change.
 void setControls(CMeteredProcessor& effect, double mode, double attack, double release, double threshold,
@@ -63,10 +67,14 @@ struct FactoryProcessor : CMeteredProcessor {
 };
 
 /// Compressing hard: -20 dB threshold, 10:1, peak detection, 10 ms attack, 100 ms release.
-void setCompressing(CMeteredProcessor& effect) { setControls(effect, 1.0, 1.0 / 3.0, 0.150515, 1.0 / 3.0, 1.0); }
+void setCompressing(CMeteredProcessor& effect) {
+  setControls(effect, 1.0, 1.0 / 3.0, 0.150515, 1.0 / 3.0, 1.0);
+}
 
 /// The needle in Meter Mode position m, processing.
-float needle(const CMeteredProcessor& effect, float m) { return effect.needleReadout(m, effect.getBypass()); }
+float needle(const CMeteredProcessor& effect, float m) {
+  return effect.needleReadout(m, effect.getBypass());
+}
 
 TEST(ProcessLoop, ZeroOrNegativeFramesTouchNothing) {
   FactoryProcessor effect;
@@ -353,7 +361,8 @@ TEST(ProcessLoop, AutomationFromAnotherThreadNeverMixesTheCoefficientsOfTwoSetti
     const float* ins[2] = {in.left.data() + first, in.right.data() + first};
     effect.process(ins, out.pointers(), 64);
     for (int i = 0; i < 64; ++i)
-      louder += std::fabs(out.left[i]) > std::fabs(ins[0][i]) || std::fabs(out.right[i]) > std::fabs(ins[1][i]);
+      louder +=
+          std::fabs(out.left[i]) > std::fabs(ins[0][i]) || std::fabs(out.right[i]) > std::fabs(ins[1][i]);
   }
   stop = true;
   automation.join();

@@ -26,11 +26,11 @@
 #include "editor/toolkit/CMovieBitmap.h"
 #include "editor/toolkit/COnOffButton.h"
 #include "editor/toolkit/CParamDisplay.h"
-#include "support/DialogRecorder.h"
 #include "platform/OffscreenWindow.h"
 #include "plugin/CHalvoVST.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolder.h"
+#include "support/DialogRecorder.h"
 #include "support/RecordingHost.h"
 
 namespace editortest {
@@ -117,7 +117,8 @@ protected:
   PresetRecord readPreset(const std::string& fileName) {
     PresetRecord record{};
     const int spare = kNumPresetRecords - 1;
-    if (effect->loadPresetFile(spare, (folder + fileName).c_str())) record = effect->programStore().getRecord(spare);
+    if (effect->loadPresetFile(spare, (folder + fileName).c_str()))
+      record = effect->programStore().getRecord(spare);
     return record;
   }
 

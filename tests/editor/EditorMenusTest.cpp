@@ -53,8 +53,10 @@ TEST_F(EditorMenus, PresetListHoldsTheFactorySettingASeparatorAndOneEntryPerPres
     // Listed in the folder's own order; entry i is record i.
     EXPECT_EQ(std::set<std::string>(entries.begin() + 2, entries.end()),
               std::set<std::string>(names.begin(), names.end()));
-    for (size_t i = 2; i < entries.size(); ++i) EXPECT_EQ(entries[i], effect->programStore().getRecord(i).name);
-    EXPECT_EQ(effect->programStore().getPresetCount(), names.empty() ? 0 : static_cast<int>(names.size()) + 2);
+    for (size_t i = 2; i < entries.size(); ++i)
+      EXPECT_EQ(entries[i], effect->programStore().getRecord(i).name);
+    EXPECT_EQ(effect->programStore().getPresetCount(),
+              names.empty() ? 0 : static_cast<int>(names.size()) + 2);
     editor->close();
   }
 }
@@ -69,7 +71,8 @@ TEST_F(EditorMenus, ChoosingAPresetAppliesItAndTheFactorySettingAppliesAgainEach
   EXPECT_EQ(programName(), "Hard");
   EXPECT_STREQ(editor->presetNameText->getText(), "Hard");
   EXPECT_EQ(host.count(audioMasterAutomate), kNumParameters);
-  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), effect->programStore().getRecord(hard).values[kThreshold]);
+  EXPECT_FLOAT_EQ(effect->getParameter(kThreshold),
+                  effect->programStore().getRecord(hard).values[kThreshold]);
   editor->idle();
   EXPECT_FLOAT_EQ(editor->thresholdKnob->getValue(), effect->getParameter(kThreshold));
 
@@ -277,7 +280,8 @@ TEST_F(EditorMenus, MakerMenuShowsTheAboutBoxAndOpensTheFourPages) {
 
 TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreakingTheSound) {
   // The file loads as it stands; applying it takes every value but the one no setting can take.
-  const float broken[kNumParameters] = {0, 0, 0.5f, std::numeric_limits<float>::infinity(), 0.3f, 0.3f, 0.5f, 1, 1};
+  const float broken[kNumParameters] = {0,    0, 0.5f, std::numeric_limits<float>::infinity(), 0.3f, 0.3f,
+                                        0.5f, 1, 1};
   writePresetValues("Broken.prg", "Broken", broken);
   openWithPresets({"Good"});
   const int brokenRecord = entryNamed("Broken"), goodRecord = entryNamed("Good");
@@ -285,14 +289,16 @@ TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreak
   EXPECT_TRUE(std::isinf(effect->programStore().getRecord(brokenRecord).values[kRatio]));
 
   std::vector<float> left(4096), right(4096), outLeft(4096), outRight(4096);
-  for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = 0.8f * std::sin(0.05f * static_cast<float>(i));
+  for (size_t i = 0; i < left.size(); ++i)
+    left[i] = right[i] = 0.8f * std::sin(0.05f * static_cast<float>(i));
   auto allFinite = [&] {
     float* ins[2] = {left.data(), right.data()};
     float* outs[2] = {outLeft.data(), outRight.data()};
     bool finite = true;
     for (int block = 0; block < 8; ++block) {
       effect->processReplacing(ins, outs, 4096);
-      for (size_t i = 0; i < outLeft.size(); ++i) finite = finite && std::isfinite(outLeft[i]) && std::isfinite(outRight[i]);
+      for (size_t i = 0; i < outLeft.size(); ++i)
+        finite = finite && std::isfinite(outLeft[i]) && std::isfinite(outRight[i]);
     }
     return finite;
   };

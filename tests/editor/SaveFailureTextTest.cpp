@@ -6,7 +6,8 @@
 
 namespace {
 
-SaveOutcome outcome(SaveOutcome::Reason reason, presetfs::FileError error = presetfs::FileError::none, int code = 0) {
+SaveOutcome outcome(SaveOutcome::Reason reason, presetfs::FileError error = presetfs::FileError::none,
+                    int code = 0) {
   SaveOutcome o;
   o.reason = reason;
   o.system = {error, code};
@@ -27,12 +28,15 @@ TEST(SaveFailureText, EachCauseInWords) {
       {outcome(SaveOutcome::kEmptyName), "must not begin with a dot"},
       {outcome(SaveOutcome::kFolderUnavailable, FileError::notFound, 2), "does not exist"},
       {outcome(SaveOutcome::kWriteFailed, FileError::readOnly), "read-only"},
-      {outcome(SaveOutcome::kFolderUnavailable, FileError::notAFolder, 17), "A file stands where this folder belongs."},
+      {outcome(SaveOutcome::kFolderUnavailable, FileError::notAFolder, 17),
+       "A file stands where this folder belongs."},
       {outcome(SaveOutcome::kWriteFailed, FileError::other, 1234), "error 1234."},
   };
   for (const auto& c : cases) {
     const std::string text = saveFailureText(c.outcome, "Ask the installer.");
-    EXPECT_EQ(text.rfind("The preset could not be saved.\n\nFolder: /data/Halvo/Plug-In Settings/Veltran/\n\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("The preset could not be saved.\n\nFolder: /data/Halvo/Plug-In Settings/Veltran/\n\n", 0),
+        0u)
         << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     // The hint follows a denied access only.

@@ -43,7 +43,8 @@ TEST(StatusText, EachParameterWithItsValue) {
       {9, 0.7f, ""},
       {-4, 0.7f, ""},
   };
-  for (const auto& row : rows) EXPECT_EQ(status(row.index, row.value), row.text) << row.index << " at " << row.value;
+  for (const auto& row : rows)
+    EXPECT_EQ(status(row.index, row.value), row.text) << row.index << " at " << row.value;
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ const CurveCase kForwardCases[] = {
 };
 
 TEST(ParameterCurves, ForwardPoints) {
-  for (const CurveCase& c : kForwardCases) EXPECT_FLOAT_EQ(curves::forward(c.range, c.position), c.real) << c.what;
+  for (const CurveCase& c : kForwardCases)
+    EXPECT_FLOAT_EQ(curves::forward(c.range, c.position), c.real) << c.what;
 }
 
 TEST(ParameterCurves, InversePoints) {
@@ -59,7 +60,7 @@ TEST(ParameterCurves, InversePoints) {
 }
 
 TEST(ParameterCurves, RoundTripWithinFloatRounding) {
-  const curves::Range ranges[] = {{1, -20, 20, 0}, {3, 0, 10, 0}, {4, 0, 10, 0}, {5, 0, 10, 0},
+  const curves::Range ranges[] = {{1, -20, 20, 0},    {3, 0, 10, 0},   {4, 0, 10, 0},   {5, 0, 10, 0},
                                   {6, 1, 1000, 2.5f}, {7, 1, 1000, 0}, {8, 50, 5000, 0}};
   for (const curves::Range& r : ranges)
     for (float x = 0.05f; x < 1.0f; x += 0.1f)
@@ -116,9 +117,11 @@ TEST_F(EffectParameters, DefaultsNamesLabelsAndTexts) {
     float position;
   };
   const Row rows[kNumParameters] = {
-      {"Internal Use", "", "Off", 0.0f}, {"Bypass", "", "Off", 0.0f},      {"Threshold", "dB", "0.00", 0.0f},
-      {"Ratio", "", "2.0:1", 0.1f},      {"Attack", "ms", "50.0", 0.5663233f}, {"Release", "ms", "200.0", 0.30103f},
-      {"Makeup", "dB", "0.00", 0.5f},    {"Mode", "", "Off", 0.0f},      {"Meter Mode", "", "GR", 1.0f},
+      {"Internal Use", "", "Off", 0.0f},    {"Bypass", "", "Off", 0.0f},
+      {"Threshold", "dB", "0.00", 0.0f},    {"Ratio", "", "2.0:1", 0.1f},
+      {"Attack", "ms", "50.0", 0.5663233f}, {"Release", "ms", "200.0", 0.30103f},
+      {"Makeup", "dB", "0.00", 0.5f},       {"Mode", "", "Off", 0.0f},
+      {"Meter Mode", "", "GR", 1.0f},
   };
   for (int i = 0; i < kNumParameters; ++i) {
     EXPECT_EQ(name(i), rows[i].name) << i;
@@ -135,9 +138,9 @@ TEST_F(EffectParameters, DisplayTextsAcrossTheRange) {
     const char* text;
   };
   const Row rows[] = {
-      {1, 1.0f, "On"},   {2, 1.0f / 3.0f, "20.00"}, {3, 1.0f, "11.0:1"}, {4, 0.0f, "1.0"},
-      {4, 1.0f, "1000.0"}, {5, 1.0f, "5000.0"},   {6, 0.0f, "-20.00"}, {7, 1.0f, "On"},
-      {8, 0.5f, "OUT"},  {8, 0.0f, "IN"},
+      {1, 1.0f, "On"},     {2, 1.0f / 3.0f, "20.00"}, {3, 1.0f, "11.0:1"}, {4, 0.0f, "1.0"},
+      {4, 1.0f, "1000.0"}, {5, 1.0f, "5000.0"},       {6, 0.0f, "-20.00"}, {7, 1.0f, "On"},
+      {8, 0.5f, "OUT"},    {8, 0.0f, "IN"},
   };
   for (const Row& r : rows) {
     effect.setParameter(r.index, r.position);
@@ -228,11 +231,10 @@ TEST_F(EffectParameters, PositionsWithoutAFiniteSettingChangeNothing) {
     float position;
   };
   const Case refused[] = {
-      {kThreshold, -inf}, {kThreshold, inf},  {kThreshold, -1e30f},  // the knee edges overflow
-      {kRatio, inf},      {kRatio, -inf},     {kRatio, 1e30f},    {kRatio, -1e30f},
-      {kAttack, inf},     {kAttack, 1e30f},   {kRelease, inf},    {kRelease, 1e30f},
-      {kMakeup, inf},     {kMakeup, 1e30f},   {kMode, inf},
-      {kMode, -inf},      {kBypass, std::nanf("")},
+      {kThreshold, -inf}, {kThreshold, inf}, {kThreshold, -1e30f},  // the knee edges overflow
+      {kRatio, inf},      {kRatio, -inf},    {kRatio, 1e30f},          {kRatio, -1e30f}, {kAttack, inf},
+      {kAttack, 1e30f},   {kRelease, inf},   {kRelease, 1e30f},        {kMakeup, inf},   {kMakeup, 1e30f},
+      {kMode, inf},       {kMode, -inf},     {kBypass, std::nanf("")},
   };
   for (const Case& c : refused) {
     DefinedTable t;
@@ -246,9 +248,9 @@ TEST_F(EffectParameters, PositionsWithoutAFiniteSettingChangeNothing) {
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << c.index << " " << c.position;
   }
   // Finite settings outside the range are taken unclamped.
-  const Case taken[] = {{kThreshold, 1e30f}, {kRatio, -2.0f}, {kRatio, 3.0f}, {kAttack, -1e30f},
-                        {kMakeup, 3.0f},     {kMakeup, -inf} /* a gain of 0 */,  {kBypass, inf},
-                        {kMeterMode, -inf},  {kInternalUse, inf}};
+  const Case taken[] = {{kThreshold, 1e30f}, {kRatio, -2.0f},    {kRatio, 3.0f},
+                        {kAttack, -1e30f},   {kMakeup, 3.0f},    {kMakeup, -inf} /* a gain of 0 */,
+                        {kBypass, inf},      {kMeterMode, -inf}, {kInternalUse, inf}};
   for (const Case& c : taken) {
     DefinedTable t;
     EXPECT_TRUE(t.setParameter(c.index, c.position)) << c.index << " " << c.position;

@@ -41,8 +41,8 @@ TEST(Effect, IdentityThroughTheRecord) {
   EXPECT_EQ(e->flags & ~effFlagsHasEditor, effFlagsCanReplacing);
 }
 
-VstIntPtr dispatch(CHalvoVST& effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                   float opt = 0.0f) {
+VstIntPtr dispatch(CHalvoVST& effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                   void* ptr = nullptr, float opt = 0.0f) {
   AEffect* e = effect.getAeffect();
   return e->dispatcher(e, opcode, index, value, ptr, opt);
 }
@@ -83,9 +83,18 @@ TEST(Effect, CanDoComparesWholeTextsExactly) {
     const char* text;
     VstInt32 answer;
   } cases[] = {
-      {"receiveVstTimeInfo", 1}, {"plugAsChannelInsert", 1}, {"plugAsSend", 1}, {"1in1out", 1},
-      {"1in2out", 1},            {"2in2out", 1},             {"bypass", -1},    {"2in1out", -1},
-      {"", -1},                  {"2in2out ", -1},           {"2IN2OUT", -1},   {"sendVstEvents", -1},
+      {"receiveVstTimeInfo", 1},
+      {"plugAsChannelInsert", 1},
+      {"plugAsSend", 1},
+      {"1in1out", 1},
+      {"1in2out", 1},
+      {"2in2out", 1},
+      {"bypass", -1},
+      {"2in1out", -1},
+      {"", -1},
+      {"2in2out ", -1},
+      {"2IN2OUT", -1},
+      {"sendVstEvents", -1},
   };
   for (const auto& c : cases) {
     std::string text = c.text;

@@ -186,7 +186,8 @@ TEST_F(PresetSave, FailedSaveLeavesNamesValuesAndTheOldFileAsTheyWere) {
   EXPECT_EQ(readOnly.reason, SaveOutcome::kWriteFailed);
   EXPECT_EQ(readOnly.system.error, presetfs::FileError::readOnly);
   EXPECT_EQ(readOnly.folder, folder);
-  EXPECT_EQ(saveOutcome("Folder").reason, SaveOutcome::kWriteFailed);  // a folder stands where the file would go
+  EXPECT_EQ(saveOutcome("Folder").reason,
+            SaveOutcome::kWriteFailed);  // a folder stands where the file would go
   EXPECT_EQ(readBytes(presets / "Keep.prg"), kept);
   EXPECT_EQ(entriesOf(presets), previous) << "a temporary file was left behind";
   EXPECT_STREQ(current().name, "Draft");

@@ -44,6 +44,8 @@ struct Recorder : DialogService {
 };
 
 /// Puts recorder in place of the system (null: the system again).
-inline void setRecorder(Recorder* recorder) { setDialogService(recorder); }
+inline void setRecorder(Recorder* recorder) {
+  setDialogService(recorder);
+}
 
 }  // namespace editordialogs

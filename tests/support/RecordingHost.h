@@ -17,7 +17,8 @@ public:
   RecordingHost() { current() = this; }
   ~RecordingHost() { current() = nullptr; }
 
-  static VstIntPtr VSTCALLBACK callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+  static VstIntPtr VSTCALLBACK callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                                        float opt) {
     RecordingHost* host = current();
     if (host == nullptr) return 0;
     host->calls.push_back({opcode, index, opt});

@@ -21,7 +21,9 @@ void VSTCALLBACK copy(AEffect* effect, float** inputs, float** outputs, VstInt32
 }
 
 void VSTCALLBACK setParameter(AEffect*, VstInt32, float) {}
-float VSTCALLBACK getParameter(AEffect*, VstInt32) { return 0.0f; }
+float VSTCALLBACK getParameter(AEffect*, VstInt32) {
+  return 0.0f;
+}
 
 [[maybe_unused]] AEffect* makeEffect(int channels) {
   static AEffect effect;
@@ -40,10 +42,14 @@ float VSTCALLBACK getParameter(AEffect*, VstInt32) { return 0.0f; }
 }  // namespace
 
 #if FIXTURE_KIND == 1
-extern "C" VST_EXPORT int notAnEntryPoint() { return 0; }
+extern "C" VST_EXPORT int notAnEntryPoint() {
+  return 0;
+}
 #elif FIXTURE_KIND == 5
 extern "C" VST_EXPORT AEffect* VSTCALLBACK fixtureMain(audioMasterCallback) __asm__("main");
-extern "C" AEffect* VSTCALLBACK fixtureMain(audioMasterCallback) { return makeEffect(2); }
+extern "C" AEffect* VSTCALLBACK fixtureMain(audioMasterCallback) {
+  return makeEffect(2);
+}
 #else
 extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback master) {
   if (FIXTURE_KIND == 2 || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;

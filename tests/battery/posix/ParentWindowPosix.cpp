@@ -26,9 +26,9 @@ bool ParentWindow::create(int width, int height) {
   Display* d = display();
   if (d == nullptr) return false;
   const int screen = DefaultScreen(d);
-  const Window window = XCreateSimpleWindow(d, RootWindow(d, screen), 40, 40, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), 0, BlackPixel(d, screen),
-                                            BlackPixel(d, screen));
+  const Window window =
+      XCreateSimpleWindow(d, RootWindow(d, screen), 40, 40, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, BlackPixel(d, screen), BlackPixel(d, screen));
   XStoreName(d, window, "vstbattery");
   XMapWindow(d, window);
   // The window must exist on the server before the editor, on its own connection, uses its id.

@@ -2,7 +2,6 @@
 #include <malloc.h>
 
 #include "tests/battery/ProcessStats.h"
-
 #include "tests/battery/SanitizerReports.h"
 
 namespace processstats {

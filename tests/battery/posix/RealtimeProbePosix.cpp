@@ -2,8 +2,6 @@
 // (__libc_malloc and friends, and the next pthread definitions) and count a call only while the
 // calling thread is inside an AudioCallScope: the flag and counters are thread-local, so other
 // threads, and the battery's own bookkeeping outside the scope, are never counted.
-#include "tests/battery/RealtimeProbe.h"
-
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -11,6 +9,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#include "tests/battery/RealtimeProbe.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -125,26 +125,52 @@ void* operator new(size_t size) {
   if (void* block = malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-void operator delete(void* block) noexcept { free(block); }
-void operator delete[](void* block) noexcept { free(block); }
-void operator delete(void* block, size_t) noexcept { free(block); }
-void operator delete[](void* block, size_t) noexcept { free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return malloc(size ? size : 1);
+}
+void operator delete(void* block) noexcept {
+  free(block);
+}
+void operator delete[](void* block) noexcept {
+  free(block);
+}
+void operator delete(void* block, size_t) noexcept {
+  free(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+  free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  free(block);
+}
 
 #endif
 
 namespace realtime {
 
-AudioCallScope::AudioCallScope() { insideAudioCall = true; }
-AudioCallScope::~AudioCallScope() { insideAudioCall = false; }
+AudioCallScope::AudioCallScope() {
+  insideAudioCall = true;
+}
+AudioCallScope::~AudioCallScope() {
+  insideAudioCall = false;
+}
 
-Counts threadCounts() { return {allocationCount, lockCount}; }
+Counts threadCounts() {
+  return {allocationCount, lockCount};
+}
 
-void resetThreadCounts() { allocationCount = lockCount = 0; }
+void resetThreadCounts() {
+  allocationCount = lockCount = 0;
+}
 
 bool available(const char** reason) {
 #if defined(VSTBATTERY_SANITIZED)

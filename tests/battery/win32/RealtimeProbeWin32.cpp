@@ -7,7 +7,9 @@ namespace realtime {
 AudioCallScope::AudioCallScope() {}
 AudioCallScope::~AudioCallScope() {}
 
-Counts threadCounts() { return {}; }
+Counts threadCounts() {
+  return {};
+}
 
 void resetThreadCounts() {}
 

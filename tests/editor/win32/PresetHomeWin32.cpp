@@ -4,5 +4,7 @@
 // to one process. The fixture removes every file it makes.
 void usePrivatePresetHome() {}
 
-bool blockPresetFolder() { return false; }
+bool blockPresetFolder() {
+  return false;
+}
 void unblockPresetFolder() {}

@@ -75,7 +75,8 @@ TEST_F(DataHome, UnusableFolderGivesFalseAndLeavesTheBufferAlone) {
   setenv("XDG_DATA_HOME", (scratch.root.string() + "/" + std::string(220, 'd')).c_str(), 1);
   EXPECT_EQ(built(), "false:untouched");  // the path would pass 255 characters
   // A data folder that fits, with no room left for the levels below it.
-  setenv("XDG_DATA_HOME", (scratch.root.string() + "/" + std::string(250 - scratch.root.string().size(), 'd')).c_str(), 1);
+  setenv("XDG_DATA_HOME",
+         (scratch.root.string() + "/" + std::string(250 - scratch.root.string().size(), 'd')).c_str(), 1);
   EXPECT_FALSE(buildPresetFolder("Veltran", folder, &why, where));
   EXPECT_EQ(why.error, presetfs::FileError::pathTooLong);
   unsetenv("XDG_DATA_HOME");
