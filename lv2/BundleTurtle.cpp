@@ -81,7 +81,7 @@ std::string uri(const char* text) {
 }  // namespace
 
 BundleTurtle::BundleTurtle() {
-  lv2ports::defineParameters(parameters);
+  parameters.defineAll();
 }
 
 std::string BundleTurtle::manifest(const std::string& pluginBinary, const std::string& uiBinary) const {

@@ -12,7 +12,7 @@ constexpr std::uint32_t kNeverSeen = 0x7fc0abcdu;
 }  // namespace
 
 CVeltranLV2Plugin::CVeltranLV2Plugin(double sampleRate) : audio(static_cast<float>(sampleRate)) {
-  lv2ports::defineParameters(parameters);
+  parameters.defineAll();
   // The factory program of the VST effect: each default's position, set in index order.
   float defaults[kNumParameters];
   for (int i = 0; i < kNumParameters; ++i) defaults[i] = parameters.getNormalized(i);

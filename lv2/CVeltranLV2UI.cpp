@@ -22,7 +22,7 @@ CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller contro
   resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
   touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
   // The plug-in starts from the factory program; the host's port events bring anything else.
-  lv2ports::defineParameters(parameters);
+  parameters.defineAll();
   for (int i = 0; i < kNumParameters; ++i) programs.setDefaultValue(i, parameters.getNormalized(i));
   programs.setProgramName(identity::kFactoryProgramName);
 }

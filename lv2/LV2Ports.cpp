@@ -83,11 +83,4 @@ float readoutValue(const ParameterTable& table, const CMeteredProcessor& audio, 
   return table.get(source, audio);
 }
 
-void defineParameters(ParameterTable& table) {
-  for (int i = 0; i < kNumParameters; ++i) {
-    const ParameterDefinition& d = kParameterDefinitions[i];
-    table.defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
-  }
-}
-
 }  // namespace lv2ports

@@ -102,7 +102,4 @@ PortRange portRange(std::uint32_t port);
 float readoutValue(const ParameterTable& table, const CMeteredProcessor& audio, std::uint32_t port);
 float gainReductionDb(const MeterLevels& levels);
 
-/// Defines the table's nine rows from kParameterDefinitions, as the VST effect does.
-void defineParameters(ParameterTable& table);
-
 }  // namespace lv2ports

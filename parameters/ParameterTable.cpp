@@ -41,6 +41,13 @@ void ParameterTable::defineParameter(int index, const char* name, int unit, floa
   std::strcpy(record.label, unitLabel(unit));
 }
 
+void ParameterTable::defineAll() {
+  for (int i = 0; i < kNumParameters; ++i) {
+    const ParameterDefinition& d = kParameterDefinitions[i];
+    defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
+  }
+}
+
 float ParameterTable::getParameterMin(int index) const {
   return isParameterIndex(index) ? records[index].minValue : 0.0f;
 }

@@ -16,7 +16,7 @@ using namespace lv2ports;
 
 class LV2Ports : public ::testing::Test {
 protected:
-  void SetUp() override { defineParameters(table); }
+  void SetUp() override { table.defineAll(); }
   ParameterTable table;
 };
 

@@ -138,7 +138,7 @@ TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
   // Each default's position, stored as the VST effect stores it (the default itself, or the
   // nearest float the curve gives back: the plug-in takes either to the same position).
   ParameterTable factory;
-  defineParameters(factory);
+  factory.defineAll();
   ASSERT_EQ(host.writes.size(), kNumControlPorts);
   for (std::uint32_t i = 0; i < kNumControlPorts; ++i) {
     const std::uint32_t port = kFirstControlPort + i;
@@ -164,7 +164,7 @@ TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
     std::vector<float> stored;
     for (int index = kBypass; index <= kMeterMode; ++index) {
       ParameterTable table;
-      defineParameters(table);
+      table.defineAll();
       table.setNormalized(index, ui->parameterValue(index));
       stored.push_back(currentPortValue(table, portOfParameter(index)));
     }

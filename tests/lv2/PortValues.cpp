@@ -37,7 +37,7 @@ void printPorts(const ParameterTable& table) {
 
 int main(int argc, char** argv) {
   ParameterTable table;
-  defineParameters(table);
+  table.defineAll();
   if (argc == 2 && std::strcmp(argv[1], "ports") == 0) {
     printPorts(table);
     return 0;

@@ -76,10 +76,7 @@ TEST(ParameterCurves, NoClamping) {
 /// The table with the nine definitions, and the audio path it configures, as the effect has them.
 struct DefinedTable {
   DefinedTable() {
-    for (int i = 0; i < kNumParameters; ++i) {
-      const ParameterDefinition& d = kParameterDefinitions[i];
-      table.defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
-    }
+    table.defineAll();
     table.configure(audio);
   }
   bool setParameter(int index, float x) { return table.set(index, x, audio); }
