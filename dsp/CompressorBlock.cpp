@@ -55,28 +55,39 @@ float CompressorBlock::frame(float left, float right) {
 }
 
 double CompressorBlock::targets(double* steps, int count, const Smoother& current) {
-  // The settings are copied into locals: the calls could change any member, as far as the
-  // compiler knows, and it would load them again after each one.
-  const double low = kneeLow, high = kneeHigh, threshold = thresholdDb, ratioSlope = slope,
-               halfWidth = kneeHalfWidthDb;
-  // All logarithms first, then all exponentials: within each loop the calls do not depend on
-  // one another, so the processor overlaps them. Only a target too large for the state falls
-  // back on the one before it.
-  double envelopeDb[kMaxUnits];
-  for (int s = 0; s < count; ++s)
-    if (!(steps[s] <= low)) envelopeDb[s] = detector::envelopeDb(steps[s]);
-  double t = lastTarget;
-  const double gain = _mm_cvtsd_f64(current.gain);
-  double bound = gain > current.target ? gain : current.target;
-  for (int s = 0; s < count; ++s) {
-    const double target = steps[s] <= low ? 1.0  // exactly, without taking a logarithm
-                                          : detector::gainTargetAboveKnee(steps[s], envelopeDb[s], high,
-                                                                          threshold, ratioSlope, halfWidth);
-    t = detector::keepFinite(target, t);
-    steps[s] = t;
-    if (t > bound) bound = t;
+  const detector::GainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
+  // The gain computer two steps at a time, in place, in two loops (all logarithms, then all
+  // exponentials): the pairs do not depend on one another, so the processor overlaps them.
+  alignas(16) double decibels[kMaxUnits];
+  const int pairs = count / 2;
+  for (int p = 0; p < pairs; ++p) _mm_store_pd(decibels + 2 * p, pair.decibels(_mm_loadu_pd(steps + 2 * p)));
+  const __m128d limit = _mm_set1_pd(detector::kLargestGainTarget);
+  __m128d largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
+  __m128d within = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int p = 0; p < pairs; ++p) {
+    const __m128d t = pair.gains(_mm_loadu_pd(steps + 2 * p), _mm_load_pd(decibels + 2 * p));
+    _mm_storeu_pd(steps + 2 * p, t);
+    largest = _mm_max_pd(largest, t);
+    within = _mm_and_pd(within, _mm_cmple_pd(t, limit));
   }
-  lastTarget = t;
+  if (count > 2 * pairs) {
+    const __m128d t = _mm_set_sd(
+        detector::gainTarget(steps[count - 1], kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb));
+    _mm_store_sd(steps + count - 1, t);
+    largest = _mm_max_sd(largest, t);
+    within = _mm_and_pd(within, _mm_cmple_sd(t, limit));
+  }
+  // Only a target too large for the state (or NaN) falls back on the one before it; nearly always
+  // none is, and then the targets stand as they are.
+  if (_mm_movemask_pd(within) == 3) {
+    if (count > 0) lastTarget = steps[count - 1];
+  } else {
+    double t = lastTarget;
+    for (int s = 0; s < count; ++s) steps[s] = t = detector::keepFinite(steps[s], t);
+    lastTarget = t;
+    largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
+    for (int s = 0; s < count; ++s) largest = _mm_max_sd(largest, _mm_set_sd(steps[s]));
+  }
   // Each gain is a weighted mean of a target and the gain before it, up to rounding.
-  return bound * (1.0 + 0x1p-40);
+  return _mm_cvtsd_f64(_mm_max_sd(largest, _mm_unpackhi_pd(largest, largest))) * (1.0 + 0x1p-40);
 }

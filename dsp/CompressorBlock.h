@@ -5,9 +5,10 @@
 // stages over chunks of up to kMaxFrames frames:
 //  1. Envelope: the envelope and, on every detector step, the window, the level and the envelope
 //     that the step's gain computer sees;
-//  2. targets(): the gain computer of every step of the chunk; its logarithm and exponential feed
-//     only the output smoother, never the envelope, so they run side by side instead of holding up
-//     the envelope's frame-to-frame chain, and the loops of stages 1 and 3 make no call;
+//  2. targets(): the gain computer of every step of the chunk, two steps at a time in the lanes of
+//     an SSE2 register; its logarithm and exponential feed only the output smoother, never the
+//     envelope, so they run side by side instead of holding up the envelope's frame-to-frame
+//     chain, and the loops of stages 1 and 3 make no call;
 //  3. Smoother: the output smoother, taking each step's target from its frame on.
 // Stages 1 and 3 go by units of four frames from detector phase 0, so the step is always a unit's
 // last frame and no frame tests for it; frame() does everything for a single frame, for the few

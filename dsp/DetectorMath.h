@@ -2,6 +2,8 @@
 // block form share, so that both round exactly alike.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -74,6 +76,53 @@ inline double gainTarget(double envelope, double kneeLow, double kneeHigh, doubl
   if (envelope <= kneeLow) return 1.0;  // exactly, without taking a logarithm
   return gainTargetAboveKnee(envelope, envelopeDb(envelope), kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
 }
+
+/// gainTarget() for two envelopes at once, in the lanes of an SSE2 register: lane by lane the same
+/// steps, so the same bits. The settings are put in both lanes once, for many pairs.
+class GainComputerPair {
+public:
+  GainComputerPair(double kneeLow, double kneeHigh, double thresholdDb, double ratioSlope,
+                   double kneeHalfWidthDb)
+      : low(_mm_set1_pd(kneeLow)),
+        high(_mm_set1_pd(kneeHigh)),
+        threshold(_mm_set1_pd(thresholdDb)),
+        slope(_mm_set1_pd(ratioSlope)),
+        kneeStart(_mm_set1_pd(thresholdDb - kneeHalfWidthDb)),
+        halfWidth(_mm_set1_pd(kneeHalfWidthDb)),
+        kneeScale(_mm_set1_pd(-0.25 * ratioSlope * kneeHalfWidthDb)),
+        dbPerNeper(_mm_set1_pd(kDbPerNeper)),
+        neperPerDb(_mm_set1_pd(kNeperPerDb)),
+        one(_mm_set1_pd(1.0)) {}
+
+  /// The first half: two envelopes in dB. A lane at or below the knee's low edge takes the
+  /// logarithm of 1 instead of its own (and gains() gives it exactly 1).
+  __attribute__((always_inline)) __m128d decibels(__m128d envelope) const {
+    const __m128d below = _mm_cmple_pd(envelope, low);
+    if (_mm_movemask_pd(below) == 3) return _mm_setzero_pd();
+    const __m128d x = _mm_or_pd(_mm_andnot_pd(below, envelope), _mm_and_pd(below, one));
+    return _mm_mul_pd(elementary::log(x), dbPerNeper);
+  }
+
+  /// The second half: the targets of two envelopes and their decibels().
+  __attribute__((always_inline)) __m128d gains(__m128d envelope, __m128d db) const {
+    const __m128d below = _mm_cmple_pd(envelope, low);
+    const int belowLanes = _mm_movemask_pd(below);
+    if (belowLanes == 3) return one;
+    __m128d gainDb = _mm_mul_pd(slope, _mm_sub_pd(threshold, db));
+    const __m128d straight = _mm_cmpge_pd(envelope, high);
+    if (_mm_movemask_pd(_mm_or_pd(straight, below)) != 3) {
+      // The knee's position rounded to float, as in gainTargetAboveKnee().
+      const __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(db, kneeStart), halfWidth)));
+      const __m128d knee = _mm_mul_pd(_mm_mul_pd(kneeScale, f), f);
+      gainDb = _mm_or_pd(_mm_and_pd(straight, gainDb), _mm_andnot_pd(straight, knee));
+    }
+    const __m128d gain = elementary::exp(_mm_mul_pd(gainDb, neperPerDb));
+    return belowLanes == 0 ? gain : _mm_or_pd(_mm_andnot_pd(below, gain), _mm_and_pd(below, one));
+  }
+
+private:
+  __m128d low, high, threshold, slope, kneeStart, halfWidth, kneeScale, dbPerNeper, neperPerDb, one;
+};
 
 /// The largest gain target the state takes. Far above any gain a ratio of 1:1 or more gives (at
 /// most 1), and low enough that the output smoother's sum of two weighted gains never overflows.

@@ -7,7 +7,8 @@
 // one value in a thousand (the tests compare them over millions of values).
 //
 // No call, and branches only at the ends of the range, so that a loop of them keeps its values in
-// registers and the processor overlaps the iterations.
+// registers and the processor overlaps the iterations. The gain computer takes them in their forms
+// for two values at once (the two lanes of an SSE2 register), which give the single ones' bits.
 #pragma once
 
 #include <emmintrin.h>
@@ -44,10 +45,10 @@ constexpr double kRoundingShift = 0x1.8p52;
 
 /// 2^(j/64) for j = 0 to 63 as the sum of two doubles, the second the rounding error of the
 /// first (worked out to 60 digits).
-struct Pair {
+struct alignas(16) Pair {
   double high, low;
 };
-inline constexpr Pair kPowersOfTwo[64] = {
+alignas(16) inline constexpr Pair kPowersOfTwo[64] = {
     {0x1.0000000000000p+0, 0x0.0p+0},
     {0x1.02c9a3e778061p+0, -0x1.19083535b085dp-56},
     {0x1.059b0d3158574p+0, 0x1.d73e2a475b465p-55},
@@ -170,6 +171,116 @@ inline double log(double x) {
   const double halfSquare = 0.5 * f * f;
   const double k = static_cast<double>(e);
   return k * kLn2High - ((halfSquare - (s * (halfSquare + R) + k * kLn2Low)) - f);
+}
+
+// The same two functions for two values at once, one in each lane of an SSE2 register: lane by
+// lane they take exactly the steps of log() and exp(), so they give the same bits, in about the
+// time of one. A pair with a value outside the common range (where the single functions branch)
+// goes through the single functions, lane by lane.
+
+namespace detail {
+
+/// A constant in both lanes.
+struct alignas(16) Both {
+  double lane[2];
+};
+
+/// The pair functions' constants. They are defined in another file on purpose: a vector constant
+/// whose value it sees, GCC builds in a register from its scalar on every use (two instructions
+/// where the loop needs one); one it can't see, it uses straight from memory.
+struct LaneConstants {
+  Both one, half, two, smallest, largest;
+  Both exponentShift, exponentShiftAndBias;
+  Both ln2High, ln2Low;
+  Both logSeries[10];  // 2/3, 2/5, ... 2/21
+  Both expLow, expHigh, log2eTimes64, roundingShift, ln2HighBy64, ln2LowBy64;
+  Both expSeries[5];  // 1/2, 1/6, 1/24, 1/120, 1/720
+  alignas(16) int32_t exponentBias[4];
+  alignas(16) int64_t mantissaMask[2], rebase[2], firstHalved[2];
+};
+extern const LaneConstants kLanes;
+
+inline __m128d load(const Both& c) {
+  return _mm_load_pd(c.lane);
+}
+inline __m128d lanesOf(double (*function)(double), __m128d x) {
+  return _mm_setr_pd(function(_mm_cvtsd_f64(x)), function(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x))));
+}
+inline bool bothLanes(__m128d mask) {
+  return _mm_movemask_pd(mask) == 3;
+}
+
+}  // namespace detail
+
+/// e^x in both lanes.
+__attribute__((always_inline)) inline __m128d exp(__m128d x) {
+  using namespace detail;
+  const LaneConstants& c = kLanes;
+  // Within these ends 2^k is a normal number: the single function's middle case.
+  if (!bothLanes(_mm_and_pd(_mm_cmpge_pd(x, load(c.expLow)), _mm_cmplt_pd(x, load(c.expHigh)))))
+    return lanesOf(exp, x);
+  const __m128d shift = load(c.roundingShift);
+  const __m128d shifted = _mm_add_pd(_mm_mul_pd(x, load(c.log2eTimes64)), shift);
+  const __m128d mk = _mm_sub_pd(shifted, shift);
+  // m itself is in the low half of each lane of shifted's bits (two's complement below 2^51).
+  const __m128i m = _mm_castpd_si128(shifted);
+  const __m128d r =
+      _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(mk, load(c.ln2HighBy64))), _mm_mul_pd(mk, load(c.ln2LowBy64)));
+  __m128d q = _mm_add_pd(load(c.expSeries[3]), _mm_mul_pd(r, load(c.expSeries[4])));
+  q = _mm_add_pd(load(c.expSeries[2]), _mm_mul_pd(r, q));
+  q = _mm_add_pd(load(c.expSeries[1]), _mm_mul_pd(r, q));
+  q = _mm_add_pd(load(c.expSeries[0]), _mm_mul_pd(r, q));
+  q = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, r), q));
+  const __m128d t0 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(m) & 63].high);
+  const __m128d t1 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(_mm_shuffle_epi32(m, 2)) & 63].high);
+  const __m128d high = _mm_unpacklo_pd(t0, t1), low = _mm_unpackhi_pd(t0, t1);
+  const __m128d er = _mm_add_pd(high, _mm_add_pd(low, _mm_mul_pd(high, q)));
+  // 2^k from k = floor(m / 64) + the bias, at most 11 bits, moved to the exponent field: the
+  // shift leaves nothing of the lanes' upper halves.
+  const __m128i bias = _mm_load_si128(reinterpret_cast<const __m128i*>(c.exponentBias));
+  const __m128i power = _mm_slli_epi64(_mm_add_epi32(_mm_srai_epi32(m, 6), bias), 52);
+  return _mm_mul_pd(er, _mm_castsi128_pd(power));
+}
+
+/// ln(x) in both lanes.
+__attribute__((always_inline)) inline __m128d log(__m128d x) {
+  using namespace detail;
+  const LaneConstants& c = kLanes;
+  // Normal positive numbers; zero, subnormals, infinities and NaN go singly.
+  if (!bothLanes(_mm_and_pd(_mm_cmpge_pd(x, load(c.smallest)), _mm_cmple_pd(x, load(c.largest)))))
+    return lanesOf(log, x);
+  const __m128d one = load(c.one);
+  // x = 2^k m with m in [sqrt(1/2), sqrt(2)] in integer steps: adding 2^52 less the bits of the
+  // first mantissa that log() halves (the double above sqrt(2) with the exponent of 1/2) carries
+  // into the exponent field exactly for the mantissas above sqrt(2); the mantissa bits left, plus
+  // those bits again, are m or m / 2. k is then the exponent field, less 2^52 and the bias as a
+  // double (exact).
+  const __m128i u =
+      _mm_add_epi64(_mm_castpd_si128(x), _mm_load_si128(reinterpret_cast<const __m128i*>(c.rebase)));
+  const __m128d field = _mm_castsi128_pd(_mm_srli_epi64(u, 52));
+  const __m128d k = _mm_sub_pd(_mm_or_pd(field, load(c.exponentShift)), load(c.exponentShiftAndBias));
+  const __m128i mantissa = _mm_and_si128(u, _mm_load_si128(reinterpret_cast<const __m128i*>(c.mantissaMask)));
+  const __m128d m = _mm_castsi128_pd(
+      _mm_add_epi64(mantissa, _mm_load_si128(reinterpret_cast<const __m128i*>(c.firstHalved))));
+  const __m128d f = _mm_sub_pd(m, one);
+  const __m128d s = _mm_div_pd(f, _mm_add_pd(load(c.two), f));
+  const __m128d z = _mm_mul_pd(s, s);
+  const __m128d w = _mm_mul_pd(z, z);
+  const Both* series = c.logSeries;
+  __m128d odd = _mm_add_pd(load(series[7]), _mm_mul_pd(w, load(series[9])));
+  odd = _mm_add_pd(load(series[5]), _mm_mul_pd(w, odd));
+  odd = _mm_add_pd(load(series[3]), _mm_mul_pd(w, odd));
+  odd = _mm_add_pd(load(series[1]), _mm_mul_pd(w, odd));
+  odd = _mm_mul_pd(w, odd);
+  __m128d even = _mm_add_pd(load(series[6]), _mm_mul_pd(w, load(series[8])));
+  even = _mm_add_pd(load(series[4]), _mm_mul_pd(w, even));
+  even = _mm_add_pd(load(series[2]), _mm_mul_pd(w, even));
+  even = _mm_add_pd(load(series[0]), _mm_mul_pd(w, even));
+  even = _mm_mul_pd(z, even);
+  const __m128d R = _mm_add_pd(even, odd);
+  const __m128d halfSquare = _mm_mul_pd(_mm_mul_pd(load(c.half), f), f);
+  const __m128d inner = _mm_add_pd(_mm_mul_pd(s, _mm_add_pd(halfSquare, R)), _mm_mul_pd(k, load(c.ln2Low)));
+  return _mm_sub_pd(_mm_mul_pd(k, load(c.ln2High)), _mm_sub_pd(_mm_sub_pd(halfSquare, inner), f));
 }
 
 }  // namespace elementary
