@@ -63,19 +63,24 @@ wine_env_display() {
 }
 
 wine_env_prefix() {
-  # A server left over from an interrupted run would keep the deleted prefix's files open.
-  wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  # The persistent server comes first. The system processes (services, winedevice, explorer) that
-  # wineboot starts then stay with it, holding this function's output; started by the first test
-  # instead, they would hold ctest's output pipe open and ctest would wait for them forever.
-  # One server for every test process also saves the 3-4 s of a cold start per process.
-  wineserver -p
-  if ! wineboot -i </dev/null; then
-    wine_env_log "wineboot -i failed for $WINEPREFIX"
-    return 1
-  fi
+  # Now and then a fresh prefix comes up without its system DLLs ("could not load kernel32.dll"),
+  # and wineboot fails; made again from nothing, it comes up whole.
+  local attempt
+  for attempt in 1 2 3; do
+    # A server left over from an interrupted run would keep the deleted prefix's files open.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    # The persistent server comes first. The system processes (services, winedevice, explorer)
+    # that wineboot starts then stay with it, holding this function's output; started by the first
+    # test instead, they would hold ctest's output pipe open and ctest would wait for them forever.
+    # One server for every test process also saves the 3-4 s of a cold start per process.
+    wineserver -p
+    if wineboot -i </dev/null; then break; fi
+    wine_env_log "wineboot -i failed for $WINEPREFIX (attempt $attempt of 3)"
+    [ "$attempt" = 3 ] && return 1
+  done
   # Debian's wine does not load the fonts in its data folder: without these, Tahoma, MS Sans Serif
   # and Marlett (menu check marks) are missing.
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
