@@ -78,7 +78,11 @@ inline double gainTarget(double envelope, double kneeLow, double kneeHigh, doubl
 }
 
 /// gainTarget() for two envelopes at once, in the lanes of an SSE2 register: lane by lane the same
-/// steps, so the same bits. The settings are put in both lanes once, for many pairs.
+/// steps, so the same bits. It comes in parts, for loops that each take one part of every pair of
+/// a chunk (see elementary::logStart): logPart(), decibels(), exponent(), expPart(), target(). A
+/// pair whose logarithm or exponential leaves the functions' common steps (logPart() and expPart()
+/// tell) goes through gainTarget() instead, singly; the parts still take it, with values that mean
+/// nothing. The settings are put in both lanes once, for many pairs.
 class GainComputerPair {
 public:
   GainComputerPair(double kneeLow, double kneeHigh, double thresholdDb, double ratioSlope,
@@ -92,36 +96,74 @@ public:
         kneeScale(_mm_set1_pd(-0.25 * ratioSlope * kneeHalfWidthDb)),
         dbPerNeper(_mm_set1_pd(kDbPerNeper)),
         neperPerDb(_mm_set1_pd(kNeperPerDb)),
-        one(_mm_set1_pd(1.0)) {}
+        one(_mm_set1_pd(1.0)),
+        kneeLow(kneeLow),
+        kneeHigh(kneeHigh),
+        thresholdDb(thresholdDb),
+        ratioSlope(ratioSlope),
+        kneeHalfWidthDb(kneeHalfWidthDb) {}
 
-  /// The first half: two envelopes in dB. A lane at or below the knee's low edge takes the
-  /// logarithm of 1 instead of its own (and gains() gives it exactly 1).
-  __attribute__((always_inline)) __m128d decibels(__m128d envelope) const {
-    const __m128d below = _mm_cmple_pd(envelope, low);
-    if (_mm_movemask_pd(below) == 3) return _mm_setzero_pd();
-    const __m128d x = _mm_or_pd(_mm_andnot_pd(below, envelope), _mm_and_pd(below, one));
-    return _mm_mul_pd(elementary::log(x), dbPerNeper);
+  /// The logarithm's first part. Returns all ones in the lanes that take the logarithm's common
+  /// steps or need none: a lane at or below the knee's low edge gets exactly 1 from target(),
+  /// whatever its logarithm.
+  __attribute__((always_inline)) __m128d logPart(__m128d envelope, elementary::LogParts& out) const {
+    out = elementary::logStart(envelope);
+    return _mm_or_pd(elementary::logCommonRange(envelope), _mm_cmple_pd(envelope, low));
   }
 
-  /// The second half: the targets of two envelopes and their decibels().
-  __attribute__((always_inline)) __m128d gains(__m128d envelope, __m128d db) const {
-    const __m128d below = _mm_cmple_pd(envelope, low);
-    const int belowLanes = _mm_movemask_pd(below);
-    if (belowLanes == 3) return one;
+  /// The envelopes in dB.
+  __attribute__((always_inline)) __m128d decibels(const elementary::LogParts& log) const {
+    return _mm_mul_pd(elementary::logFinish(log), dbPerNeper);
+  }
+
+  /// The gains in dB (the straight line above the knee, or the knee), and the exponent of e that
+  /// is each target.
+  __attribute__((always_inline)) __m128d exponent(__m128d envelope, __m128d db) const {
     __m128d gainDb = _mm_mul_pd(slope, _mm_sub_pd(threshold, db));
     const __m128d straight = _mm_cmpge_pd(envelope, high);
-    if (_mm_movemask_pd(_mm_or_pd(straight, below)) != 3) {
+    if (_mm_movemask_pd(_mm_or_pd(straight, _mm_cmple_pd(envelope, low))) != 3) {
       // The knee's position rounded to float, as in gainTargetAboveKnee().
       const __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(db, kneeStart), halfWidth)));
       const __m128d knee = _mm_mul_pd(_mm_mul_pd(kneeScale, f), f);
       gainDb = _mm_or_pd(_mm_and_pd(straight, gainDb), _mm_andnot_pd(straight, knee));
     }
-    const __m128d gain = elementary::exp(_mm_mul_pd(gainDb, neperPerDb));
-    return belowLanes == 0 ? gain : _mm_or_pd(_mm_andnot_pd(below, gain), _mm_and_pd(below, one));
+    return _mm_mul_pd(gainDb, neperPerDb);
+  }
+
+  /// The exponential's first part. Returns all ones in the lanes that take the exponential's
+  /// common steps or need none (see logPart()).
+  __attribute__((always_inline)) __m128d expPart(__m128d envelope, __m128d exponent,
+                                                 elementary::ExpParts& out) const {
+    out = elementary::expStart(exponent);
+    return _mm_or_pd(elementary::expCommonRange(exponent), _mm_cmple_pd(envelope, low));
+  }
+
+  /// The targets.
+  __attribute__((always_inline)) __m128d target(__m128d envelope, const elementary::ExpParts& exp) const {
+    const __m128d below = _mm_cmple_pd(envelope, low);
+    return _mm_or_pd(_mm_andnot_pd(below, elementary::expFinish(exp)), _mm_and_pd(below, one));
+  }
+
+  /// The targets through gainTarget(), lane by lane.
+  __m128d singly(__m128d envelope) const {
+    const double e0 = _mm_cvtsd_f64(envelope), e1 = _mm_cvtsd_f64(_mm_unpackhi_pd(envelope, envelope));
+    return _mm_setr_pd(gainTarget(e0, kneeLow, kneeHigh, thresholdDb, ratioSlope, kneeHalfWidthDb),
+                       gainTarget(e1, kneeLow, kneeHigh, thresholdDb, ratioSlope, kneeHalfWidthDb));
+  }
+
+  /// All the parts, for one pair.
+  __m128d operator()(__m128d envelope) const {
+    elementary::LogParts log;
+    elementary::ExpParts exp;
+    const __m128d logged = logPart(envelope, log);
+    const __m128d exponentiated = expPart(envelope, exponent(envelope, decibels(log)), exp);
+    if (_mm_movemask_pd(_mm_and_pd(logged, exponentiated)) != 3) return singly(envelope);
+    return target(envelope, exp);
   }
 
 private:
   __m128d low, high, threshold, slope, kneeStart, halfWidth, kneeScale, dbPerNeper, neperPerDb, one;
+  double kneeLow, kneeHigh, thresholdDb, ratioSlope, kneeHalfWidthDb;
 };
 
 /// The largest gain target the state takes. Far above any gain a ratio of 1:1 or more gives (at

@@ -212,44 +212,71 @@ inline bool bothLanes(__m128d mask) {
 
 }  // namespace detail
 
-/// e^x in both lanes.
-__attribute__((always_inline)) inline __m128d exp(__m128d x) {
+/// Where exp(x) takes its common steps: -707 <= x < 708, where 2^k is a normal number (the single
+/// function's middle case). All ones in the lanes that are.
+inline __m128d expCommonRange(__m128d x) {
+  using namespace detail;
+  return _mm_and_pd(_mm_cmpge_pd(x, load(kLanes.expLow)), _mm_cmplt_pd(x, load(kLanes.expHigh)));
+}
+/// Where log(x) takes its common steps: the normal positive numbers.
+inline __m128d logCommonRange(__m128d x) {
+  using namespace detail;
+  return _mm_and_pd(_mm_cmpge_pd(x, load(kLanes.smallest)), _mm_cmple_pd(x, load(kLanes.largest)));
+}
+
+// Both functions of two values come in two parts too, for loops that take one part of many values
+// at a time: each loop's chain of steps is then shorter, and the processor overlaps more of them.
+
+/// What expStart() leaves for expFinish(): e^x = 2^k 2^(j/64) e^r, 2^(j/64) as high + low.
+struct ExpParts {
+  __m128d r, high, low, power;
+};
+
+/// The first part of e^x, for x in expCommonRange().
+__attribute__((always_inline)) inline ExpParts expStart(__m128d x) {
   using namespace detail;
   const LaneConstants& c = kLanes;
-  // Within these ends 2^k is a normal number: the single function's middle case.
-  if (!bothLanes(_mm_and_pd(_mm_cmpge_pd(x, load(c.expLow)), _mm_cmplt_pd(x, load(c.expHigh)))))
-    return lanesOf(exp, x);
   const __m128d shift = load(c.roundingShift);
   const __m128d shifted = _mm_add_pd(_mm_mul_pd(x, load(c.log2eTimes64)), shift);
   const __m128d mk = _mm_sub_pd(shifted, shift);
   // m itself is in the low half of each lane of shifted's bits (two's complement below 2^51).
   const __m128i m = _mm_castpd_si128(shifted);
-  const __m128d r =
-      _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(mk, load(c.ln2HighBy64))), _mm_mul_pd(mk, load(c.ln2LowBy64)));
+  ExpParts p;
+  p.r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(mk, load(c.ln2HighBy64))), _mm_mul_pd(mk, load(c.ln2LowBy64)));
+  const __m128d t0 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(m) & 63].high);
+  const __m128d t1 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(_mm_shuffle_epi32(m, 2)) & 63].high);
+  p.high = _mm_unpacklo_pd(t0, t1);
+  p.low = _mm_unpackhi_pd(t0, t1);
+  // 2^k from k = floor(m / 64) + the bias, at most 11 bits, moved to the exponent field: the
+  // shift leaves nothing of the lanes' upper halves.
+  const __m128i bias = _mm_load_si128(reinterpret_cast<const __m128i*>(c.exponentBias));
+  p.power = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi32(_mm_srai_epi32(m, 6), bias), 52));
+  return p;
+}
+
+/// The rest of e^x.
+__attribute__((always_inline)) inline __m128d expFinish(const ExpParts& p) {
+  using namespace detail;
+  const LaneConstants& c = kLanes;
+  const __m128d r = p.r;
   __m128d q = _mm_add_pd(load(c.expSeries[3]), _mm_mul_pd(r, load(c.expSeries[4])));
   q = _mm_add_pd(load(c.expSeries[2]), _mm_mul_pd(r, q));
   q = _mm_add_pd(load(c.expSeries[1]), _mm_mul_pd(r, q));
   q = _mm_add_pd(load(c.expSeries[0]), _mm_mul_pd(r, q));
   q = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, r), q));
-  const __m128d t0 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(m) & 63].high);
-  const __m128d t1 = _mm_load_pd(&kPowersOfTwo[_mm_cvtsi128_si32(_mm_shuffle_epi32(m, 2)) & 63].high);
-  const __m128d high = _mm_unpacklo_pd(t0, t1), low = _mm_unpackhi_pd(t0, t1);
-  const __m128d er = _mm_add_pd(high, _mm_add_pd(low, _mm_mul_pd(high, q)));
-  // 2^k from k = floor(m / 64) + the bias, at most 11 bits, moved to the exponent field: the
-  // shift leaves nothing of the lanes' upper halves.
-  const __m128i bias = _mm_load_si128(reinterpret_cast<const __m128i*>(c.exponentBias));
-  const __m128i power = _mm_slli_epi64(_mm_add_epi32(_mm_srai_epi32(m, 6), bias), 52);
-  return _mm_mul_pd(er, _mm_castsi128_pd(power));
+  const __m128d er = _mm_add_pd(p.high, _mm_add_pd(p.low, _mm_mul_pd(p.high, q)));
+  return _mm_mul_pd(er, p.power);
 }
 
-/// ln(x) in both lanes.
-__attribute__((always_inline)) inline __m128d log(__m128d x) {
+/// What logStart() leaves for logFinish(): x = 2^k (1 + f), s = f / (2 + f).
+struct LogParts {
+  __m128d f, s, k;
+};
+
+/// The first part of ln(x), for x in logCommonRange().
+__attribute__((always_inline)) inline LogParts logStart(__m128d x) {
   using namespace detail;
   const LaneConstants& c = kLanes;
-  // Normal positive numbers; zero, subnormals, infinities and NaN go singly.
-  if (!bothLanes(_mm_and_pd(_mm_cmpge_pd(x, load(c.smallest)), _mm_cmple_pd(x, load(c.largest)))))
-    return lanesOf(log, x);
-  const __m128d one = load(c.one);
   // x = 2^k m with m in [sqrt(1/2), sqrt(2)] in integer steps: adding 2^52 less the bits of the
   // first mantissa that log() halves (the double above sqrt(2) with the exponent of 1/2) carries
   // into the exponent field exactly for the mantissas above sqrt(2); the mantissa bits left, plus
@@ -258,12 +285,21 @@ __attribute__((always_inline)) inline __m128d log(__m128d x) {
   const __m128i u =
       _mm_add_epi64(_mm_castpd_si128(x), _mm_load_si128(reinterpret_cast<const __m128i*>(c.rebase)));
   const __m128d field = _mm_castsi128_pd(_mm_srli_epi64(u, 52));
-  const __m128d k = _mm_sub_pd(_mm_or_pd(field, load(c.exponentShift)), load(c.exponentShiftAndBias));
   const __m128i mantissa = _mm_and_si128(u, _mm_load_si128(reinterpret_cast<const __m128i*>(c.mantissaMask)));
   const __m128d m = _mm_castsi128_pd(
       _mm_add_epi64(mantissa, _mm_load_si128(reinterpret_cast<const __m128i*>(c.firstHalved))));
-  const __m128d f = _mm_sub_pd(m, one);
-  const __m128d s = _mm_div_pd(f, _mm_add_pd(load(c.two), f));
+  LogParts p;
+  p.k = _mm_sub_pd(_mm_or_pd(field, load(c.exponentShift)), load(c.exponentShiftAndBias));
+  p.f = _mm_sub_pd(m, load(c.one));
+  p.s = _mm_div_pd(p.f, _mm_add_pd(load(c.two), p.f));
+  return p;
+}
+
+/// The rest of ln(x).
+__attribute__((always_inline)) inline __m128d logFinish(const LogParts& p) {
+  using namespace detail;
+  const LaneConstants& c = kLanes;
+  const __m128d f = p.f, s = p.s, k = p.k;
   const __m128d z = _mm_mul_pd(s, s);
   const __m128d w = _mm_mul_pd(z, z);
   const Both* series = c.logSeries;
@@ -281,6 +317,16 @@ __attribute__((always_inline)) inline __m128d log(__m128d x) {
   const __m128d halfSquare = _mm_mul_pd(_mm_mul_pd(load(c.half), f), f);
   const __m128d inner = _mm_add_pd(_mm_mul_pd(s, _mm_add_pd(halfSquare, R)), _mm_mul_pd(k, load(c.ln2Low)));
   return _mm_sub_pd(_mm_mul_pd(k, load(c.ln2High)), _mm_sub_pd(_mm_sub_pd(halfSquare, inner), f));
+}
+
+/// e^x in both lanes.
+__attribute__((always_inline)) inline __m128d exp(__m128d x) {
+  return detail::bothLanes(expCommonRange(x)) ? expFinish(expStart(x)) : detail::lanesOf(exp, x);
+}
+
+/// ln(x) in both lanes: zero, subnormals, infinities and NaN go singly.
+__attribute__((always_inline)) inline __m128d log(__m128d x) {
+  return detail::bothLanes(logCommonRange(x)) ? logFinish(logStart(x)) : detail::lanesOf(log, x);
 }
 
 }  // namespace elementary

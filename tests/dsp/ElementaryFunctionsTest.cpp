@@ -155,7 +155,7 @@ TEST(ElementaryFunctions, GainComputerPairGivesTheBitsOfTheSingleOne) {
         e = random() % 8 == 0 ? edges[random() % 3]
                               : std::pow(10.0, (thresholdDb + 40.0 * (unit(random) - 0.5)) / 20.0);
       const __m128d x = _mm_loadu_pd(envelope);
-      const __m128d t = pair.gains(x, pair.decibels(x));
+      const __m128d t = pair(x);
       for (int k = 0; k < 2; ++k) {
         ++cases;
         differ += bitsOf(lane(t, k)) !=
