@@ -56,6 +56,15 @@ float CompressorBlock::frame(float left, float right) {
 
 double CompressorBlock::targets(double* steps, int count, const Smoother& current) {
   const detector::GainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
+  const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  const __m128d limit = _mm_set1_pd(detector::kLargestGainTarget);
+  __m128d largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
+  __m128d within = all;
+  const auto take = [&](double* at, __m128d t) {
+    _mm_storeu_pd(at, t);
+    largest = _mm_max_pd(largest, t);
+    within = _mm_and_pd(within, _mm_cmple_pd(t, limit));
+  };
   // The gain computer two steps at a time, in loops that each take one part of every pair: the
   // pairs do not depend on one another, and each loop's chain of steps is short, so the processor
   // overlaps many of them. Nearly always every pair takes the functions' common steps; when one
@@ -64,34 +73,28 @@ double CompressorBlock::targets(double* steps, int count, const Smoother& curren
   elementary::LogParts logs[kMaxUnits / 2];
   alignas(16) double envelopes[kMaxUnits];
   alignas(16) double decibels[kMaxUnits];
-  const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
-  __m128d common = all;
+  __m128d common = all, below = all;
   for (int p = 0; p < pairs; ++p) {
     const __m128d e = _mm_loadu_pd(steps + 2 * p);
     _mm_store_pd(envelopes + 2 * p, e);
     common = _mm_and_pd(common, pair.logPart(e, logs[p]));
+    below = _mm_and_pd(below, pair.below(e));
   }
-  for (int p = 0; p < pairs; ++p) _mm_store_pd(decibels + 2 * p, pair.decibels(logs[p]));
-  const __m128d limit = _mm_set1_pd(detector::kLargestGainTarget);
-  __m128d largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
-  __m128d within = all;
-  for (int p = 0; p < pairs; ++p) {
-    const __m128d e = _mm_load_pd(envelopes + 2 * p);
-    elementary::ExpParts exp;
-    common = _mm_and_pd(common, pair.expPart(e, pair.exponent(e, _mm_load_pd(decibels + 2 * p)), exp));
-    const __m128d t = pair.target(e, exp);
-    _mm_storeu_pd(steps + 2 * p, t);
-    largest = _mm_max_pd(largest, t);
-    within = _mm_and_pd(within, _mm_cmple_pd(t, limit));
-  }
-  if (_mm_movemask_pd(common) != 3) {
-    largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
-    within = all;
+  if (_mm_movemask_pd(below) == 3) {
+    // Every envelope at or below the knee's low edge, as in quiet passages: every target is 1.
+    for (int p = 0; p < pairs; ++p) take(steps + 2 * p, _mm_set1_pd(1.0));
+  } else {
+    for (int p = 0; p < pairs; ++p) _mm_store_pd(decibels + 2 * p, pair.decibels(logs[p]));
     for (int p = 0; p < pairs; ++p) {
-      const __m128d t = pair(_mm_load_pd(envelopes + 2 * p));
-      _mm_storeu_pd(steps + 2 * p, t);
-      largest = _mm_max_pd(largest, t);
-      within = _mm_and_pd(within, _mm_cmple_pd(t, limit));
+      const __m128d e = _mm_load_pd(envelopes + 2 * p);
+      elementary::ExpParts exp;
+      common = _mm_and_pd(common, pair.expPart(e, pair.exponent(e, _mm_load_pd(decibels + 2 * p)), exp));
+      take(steps + 2 * p, pair.target(e, exp));
+    }
+    if (_mm_movemask_pd(common) != 3) {
+      largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));
+      within = all;
+      for (int p = 0; p < pairs; ++p) take(steps + 2 * p, pair(_mm_load_pd(envelopes + 2 * p)));
     }
   }
   if (count > 2 * pairs) {

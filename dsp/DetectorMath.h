@@ -111,6 +111,9 @@ public:
     return _mm_or_pd(elementary::logCommonRange(envelope), _mm_cmple_pd(envelope, low));
   }
 
+  /// All ones in the lanes at or below the knee's low edge, whose targets are exactly 1.
+  __attribute__((always_inline)) __m128d below(__m128d envelope) const { return _mm_cmple_pd(envelope, low); }
+
   /// The envelopes in dB.
   __attribute__((always_inline)) __m128d decibels(const elementary::LogParts& log) const {
     return _mm_mul_pd(elementary::logFinish(log), dbPerNeper);
