@@ -2,9 +2,9 @@
 # Measures the audio path's speed as the README's Speed section reports it:
 #
 #   - ns per stereo frame at blocks 64, 512 and 4096 (vsthost bench, 48 kHz, every row on one
-#     pinned core, the rows taking turns run by run): Veltran natively and both Windows DLLs under
-#     wine, LSP Compressor Stereo and ZamCompX2 (Debian's lsp-plugins-vst and zam-plugins), and
-#     the memcpy floor. The whole bench runs several times; each figure is the median of the runs.
+#     pinned core, the rows and block sizes taking turns run by run): Veltran natively and both
+#     Windows DLLs under wine, LSP Compressor Stereo and ZamCompX2 (Debian's lsp-plugins-vst and
+#     zam-plugins), and the memcpy floor. The whole bench runs several times; each figure is the median of the runs.
 #   - instructions per stereo frame in processReplacing at block 512 (callgrind), in Peak and in
 #     RMS detection: the difference between runs of two lengths, so that set-up cancels.
 #

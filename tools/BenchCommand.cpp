@@ -1,9 +1,9 @@
 // vsthost bench <plugin>...: the plug-ins' processing time per frame at several block sizes,
 // side by side in one run, with a memcpy of the same blocks as the floor no plug-in can beat.
 // Plug-ins may also run in other host processes (--worker), a Windows build under wine among them
-// (--wine). The rounds of all rows take turns, on one core unless --cpu none, so that every row
-// meets the same conditions: the same core and clock, and the same disturbances; each round warms
-// its row up again before it is timed (BenchSubject.h).
+// (--wine). The rounds of all rows and block sizes take turns, on one core unless --cpu none, so
+// that every cell meets the same conditions: the same core and clock, and the same disturbances; each round
+// warms its row up again before it is timed (BenchSubject.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -174,27 +174,31 @@ int runBench(int argc, char** argv) {
 
   std::printf(
       "rate %lld Hz, %.2f s of a loud gated noise and tone mix per run, median of %lld runs;\n"
-      "the rows take turns run by run on %s, each run after an untimed one\n",
+      "the rows and the block sizes take turns run by run on %s, each run after an untimed one\n",
       rate, seconds, repeats, core.c_str());
   std::printf("ns per frame (all channels of a frame; lower is better)\n\n");
   std::printf("%-52s", "");
   for (int block : blocks) std::printf(" %12s", ("block " + std::to_string(block)).c_str());
   std::printf("\n");
 
-  std::vector<std::vector<double>> table(subjects.size());
-  for (int block : blocks) {
-    std::vector<std::vector<double>> times(subjects.size());
-    for (auto& subject : subjects)
-      if (!subject->prepare(block, error)) return fail(error.c_str());
-    for (long long r = 0; r < repeats; ++r) {
+  // The block sizes take turns as the rows do, run by run, so that a change in the machine's load
+  // over the minutes of a bench falls alike on every cell.
+  std::vector<std::vector<std::vector<double>>> times(subjects.size(),
+                                                      std::vector<std::vector<double>>(blocks.size()));
+  for (long long r = 0; r < repeats; ++r) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      for (auto& subject : subjects)
+        if (!subject->prepare(blocks[b], error)) return fail(error.c_str());
       for (size_t s = 0; s < subjects.size(); ++s) {
         double ns = 0.0;
         if (!subjects[s]->round(ns, error)) return fail(error.c_str());
-        times[s].push_back(ns);
+        times[s][b].push_back(ns);
       }
     }
-    for (size_t s = 0; s < subjects.size(); ++s) table[s].push_back(median(times[s]));
   }
+  std::vector<std::vector<double>> table(subjects.size());
+  for (size_t s = 0; s < subjects.size(); ++s)
+    for (size_t b = 0; b < blocks.size(); ++b) table[s].push_back(median(times[s][b]));
   for (size_t s = 0; s < subjects.size(); ++s) printRow(subjects[s]->name(), table[s], " %12.2f");
 
   if (subjects.size() > 2) {

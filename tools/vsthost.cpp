@@ -38,7 +38,8 @@ const Subcommand kSubcommands[] = {
      "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set ...]",
      "ns per frame of processing at each block size, beside a memcpy floor. --wine times a\n"
      "      Windows build of vsthost and its DLL under wine in the same run, --worker another host\n"
-     "      program; the rows take turns run by run on one core (the last one allowed, or --cpu)"},
+     "      program; the rows and block sizes take turns run by run on one core (the last one\n"
+     "      allowed, or --cpu)"},
     {"bench-worker", runBenchWorker, "bench-worker <plugin> [--rate 48000] [--seconds 2] [--set ...]",
      "one plug-in's side of bench --wine and --worker: answers its requests on stdin"},
 };
