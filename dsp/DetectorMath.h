@@ -103,16 +103,16 @@ public:
         ratioSlope(ratioSlope),
         kneeHalfWidthDb(kneeHalfWidthDb) {}
 
+  /// All ones in the lanes at or below the knee's low edge, whose targets are exactly 1.
+  __attribute__((always_inline)) __m128d below(__m128d envelope) const { return _mm_cmple_pd(envelope, low); }
+
   /// The logarithm's first part. Returns all ones in the lanes that take the logarithm's common
   /// steps or need none: a lane at or below the knee's low edge gets exactly 1 from target(),
   /// whatever its logarithm.
   __attribute__((always_inline)) __m128d logPart(__m128d envelope, elementary::LogParts& out) const {
     out = elementary::logStart(envelope);
-    return _mm_or_pd(elementary::logCommonRange(envelope), _mm_cmple_pd(envelope, low));
+    return _mm_or_pd(elementary::logCommonRange(envelope), below(envelope));
   }
-
-  /// All ones in the lanes at or below the knee's low edge, whose targets are exactly 1.
-  __attribute__((always_inline)) __m128d below(__m128d envelope) const { return _mm_cmple_pd(envelope, low); }
 
   /// The envelopes in dB.
   __attribute__((always_inline)) __m128d decibels(const elementary::LogParts& log) const {
@@ -124,7 +124,7 @@ public:
   __attribute__((always_inline)) __m128d exponent(__m128d envelope, __m128d db) const {
     __m128d gainDb = _mm_mul_pd(slope, _mm_sub_pd(threshold, db));
     const __m128d straight = _mm_cmpge_pd(envelope, high);
-    if (_mm_movemask_pd(_mm_or_pd(straight, _mm_cmple_pd(envelope, low))) != 3) {
+    if (_mm_movemask_pd(_mm_or_pd(straight, below(envelope))) != 3) {
       // The knee's position rounded to float, as in gainTargetAboveKnee().
       const __m128d f = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(db, kneeStart), halfWidth)));
       const __m128d knee = _mm_mul_pd(_mm_mul_pd(kneeScale, f), f);
@@ -138,13 +138,13 @@ public:
   __attribute__((always_inline)) __m128d expPart(__m128d envelope, __m128d exponent,
                                                  elementary::ExpParts& out) const {
     out = elementary::expStart(exponent);
-    return _mm_or_pd(elementary::expCommonRange(exponent), _mm_cmple_pd(envelope, low));
+    return _mm_or_pd(elementary::expCommonRange(exponent), below(envelope));
   }
 
   /// The targets.
   __attribute__((always_inline)) __m128d target(__m128d envelope, const elementary::ExpParts& exp) const {
-    const __m128d below = _mm_cmple_pd(envelope, low);
-    return _mm_or_pd(_mm_andnot_pd(below, elementary::expFinish(exp)), _mm_and_pd(below, one));
+    const __m128d lanesBelow = below(envelope);
+    return _mm_or_pd(_mm_andnot_pd(lanesBelow, elementary::expFinish(exp)), _mm_and_pd(lanesBelow, one));
   }
 
   /// The targets through gainTarget(), lane by lane.

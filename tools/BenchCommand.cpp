@@ -2,8 +2,8 @@
 // side by side in one run, with a memcpy of the same blocks as the floor no plug-in can beat.
 // Plug-ins may also run in other host processes (--worker), a Windows build under wine among them
 // (--wine). The rounds of all rows and block sizes take turns, on one core unless --cpu none, so
-// that every cell meets the same conditions: the same core and clock, and the same disturbances; each round
-// warms its row up again before it is timed (BenchSubject.h).
+// that every cell meets the same conditions: the same core and clock, and the same disturbances;
+// each round warms its row up again before it is timed (BenchSubject.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
