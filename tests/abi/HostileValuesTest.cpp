@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "bindings/vst2/VstAbi.h"
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
 #include "support/RecordingHost.h"
 
 namespace {

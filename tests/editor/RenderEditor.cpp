@@ -7,9 +7,9 @@
 
 #include "PresetHome.h"
 #include "editor/CHalvoEditor.h"
-#include "editor/toolkit/CFrame.h"
+#include "formats/vst2/CHalvoVST.h"
 #include "platform/OffscreenWindow.h"
-#include "plugin/CHalvoVST.h"
+#include "toolkit/CFrame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "lv2/LV2Ports.h"
+#include "formats/lv2/LV2Ports.h"
 #include "parameters/ParameterCurves.h"
 
 namespace {

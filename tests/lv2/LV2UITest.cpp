@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "lv2/CVeltranLV2UI.h"
+#include "formats/lv2/CVeltranLV2UI.h"
 
 namespace {
 

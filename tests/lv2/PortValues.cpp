@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "lv2/LV2Ports.h"
+#include "formats/lv2/LV2Ports.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/CHalvoVST.h"
+#include "formats/vst2/CHalvoVST.h"
 #include "support/RecordingHost.h"
 
 namespace {

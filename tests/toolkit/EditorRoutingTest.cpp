@@ -1,6 +1,6 @@
 // The host's editor opcodes reach an AEffGUIEditor through the effect's dispatcher, and the
 // editor's gestures reach the host.
-#include "editor/toolkit/CAnimKnob.h"
+#include "toolkit/CAnimKnob.h"
 #include "toolkit/ToolkitFixture.h"
 
 using namespace toolkit_test;
