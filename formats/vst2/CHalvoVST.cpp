@@ -45,7 +45,7 @@ const CanDoAnswer kCanDoAnswers[] = {
 }  // namespace
 
 CHalvoVST::CHalvoVST(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, 1, kNumParameters), audio(getSampleRate()), programs(*this) {
+    : AudioEffectX(audioMaster, 1, kNumParameters), effect(*this, getSampleRate()) {
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(identity::kUniqueID);
@@ -65,12 +65,12 @@ void CHalvoVST::suspend() {
 }
 
 void CHalvoVST::resume() {
-  audio.reset();
+  effect.resume();
   setSampleRate(getSampleRate());
 }
 
 void CHalvoVST::setSampleRate(float rate) {
-  AudioEffectX::setSampleRate(audio.setSampleRate(rate));
+  AudioEffectX::setSampleRate(effect.setSampleRate(rate));
 }
 
 void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -78,37 +78,35 @@ void CHalvoVST::processReplacing(float** inputs, float** outputs, VstInt32 sampl
 }
 
 void CHalvoVST::processBlock(float** inputs, float** outputs, int sampleFrames, int, int) {
-  audio.process(inputs, outputs, sampleFrames);
+  effect.process(inputs, outputs, sampleFrames);
 }
 
-// The editor is shown the value as stored, after the curve and its stepping.
 void CHalvoVST::setParameter(VstInt32 index, float value) {
-  if (parameters.set(index, value, audio) && editorIsOpen())
-    notifyEditorParameter(index, getNormalized(index));
+  effect.setParameter(index, value);
 }
 
 float CHalvoVST::getParameter(VstInt32 index) {
-  return parameters.get(index, audio);
+  return effect.getParameter(index);
 }
 
 void CHalvoVST::setProgramName(char* name) {
-  programs.setProgramName(name);
+  effect.setProgramName(name);
 }
 
 void CHalvoVST::getProgramName(char* name) {
-  programs.getProgramName(name);
+  effect.getProgramName(name);
 }
 
 void CHalvoVST::getParameterLabel(VstInt32 index, char* label) {
-  parameters.getParameterLabel(index, label);
+  effect.getParameterLabel(index, label);
 }
 
 void CHalvoVST::getParameterDisplay(VstInt32 index, char* text) {
-  parameters.getParameterDisplay(index, text);
+  effect.getParameterDisplay(index, text);
 }
 
 void CHalvoVST::getParameterName(VstInt32 index, char* text) {
-  parameters.getParameterName(index, text);
+  effect.getParameterName(index, text);
 }
 
 // The effect's own answers to the host's questions; the rest are the bases' defaults: one
@@ -149,86 +147,83 @@ VstInt32 CHalvoVST::getPlugCategory() {
 
 bool CHalvoVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
   if (index != 0) return false;
-  programs.getProgramName(text);
+  effect.getProgramName(text);
   return true;
 }
 
 // Each definition also gives its default to the programs: record 0 and the factory program.
 void CHalvoVST::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
                                 float defaultValue, int curve, float exponent) {
-  parameters.defineParameter(index, name, unit, minValue, maxValue, defaultValue, curve, exponent);
-  if (isParameterIndex(index)) programs.setDefaultValue(index, parameters.getNormalized(index));
+  effect.defineParameter(index, name, unit, minValue, maxValue, defaultValue, curve, exponent);
 }
 
 float CHalvoVST::getParameterMin(int index) {
-  return parameters.getParameterMin(index);
+  return effect.parameterTable().getParameterMin(index);
 }
 float CHalvoVST::getParameterMax(int index) {
-  return parameters.getParameterMax(index);
+  return effect.parameterTable().getParameterMax(index);
 }
 int CHalvoVST::getParameterUnit(int index) {
-  return parameters.getParameterUnit(index);
+  return effect.parameterTable().getParameterUnit(index);
 }
 bool CHalvoVST::isParameterLogarithmic(int index) {
-  return parameters.isParameterLogarithmic(index);
+  return effect.parameterTable().isParameterLogarithmic(index);
 }
 
 void CHalvoVST::loadFactoryProgram() {
-  programs.loadFactoryProgram();
+  effect.loadFactoryProgram();
 }
 void CHalvoVST::selectPreset(int index) {
-  programs.selectPreset(index);
+  effect.programStore().selectPreset(index);
 }
 void CHalvoVST::setPresetName(const char* name) {
-  programs.setPresetName(name);
+  effect.programStore().setPresetName(name);
 }
 void CHalvoVST::getPresetName(char* text) {
-  programs.getPresetName(text);
+  effect.programStore().getPresetName(text);
 }
 bool CHalvoVST::getPresetNameIndexed(int index, char* text) {
-  return programs.getPresetNameIndexed(index, text);
+  return effect.programStore().getPresetNameIndexed(index, text);
 }
 int CHalvoVST::getCurrentPreset() {
-  return programs.getCurrentPreset();
+  return effect.programStore().getCurrentPreset();
 }
 void CHalvoVST::nextPreset() {
-  programs.nextPreset();
+  effect.programStore().nextPreset();
 }
 void CHalvoVST::previousPreset() {
-  programs.previousPreset();
+  effect.programStore().previousPreset();
 }
 
 void CHalvoVST::setNormalized(int index, float x) {
-  parameters.setNormalized(index, x);
+  effect.parameterTable().setNormalized(index, x);
 }
 float CHalvoVST::getNormalized(int index) {
-  return parameters.getNormalized(index);
+  return effect.parameterTable().getNormalized(index);
 }
 float CHalvoVST::mapStoredValue(int index) {
-  return parameters.mapStoredValue(index);
+  return effect.parameterTable().mapStoredValue(index);
 }
 float CHalvoVST::toNormalized(int index, float v) {
-  return parameters.toNormalized(index, v);
+  return effect.positionOfReal(index, v);
 }
 float CHalvoVST::toReal(int index, float x) {
-  return parameters.toReal(index, x);
+  return effect.realOfPosition(index, x);
 }
 
 bool CHalvoVST::savePresetFile(char* path) {
-  return programs.savePresetFile(path).saved();
+  return effect.programStore().savePresetFile(path).saved();
 }
 bool CHalvoVST::loadPresetFile(int index, const char* path) {
-  return programs.loadPresetFile(index, path);
+  return effect.programStore().loadPresetFile(index, path);
 }
 int CHalvoVST::loadPresetFolder(const char* folder) {
-  return programs.loadPresetFolder(folder);
+  return effect.programStore().loadPresetFolder(folder);
 }
 
-void CHalvoVST::automateParameter(int index, float value) {
-  setParameterAutomated(index, value);
-}
-float CHalvoVST::parameterValue(int index) {
-  return getParameter(index);
+// The core's way to the host: the platform's calls, in the order the host expects them.
+void CHalvoVST::automateParameter(int index, float position) {
+  setParameterAutomated(index, position);
 }
 void CHalvoVST::beginParameterEdit(int index) {
   beginEdit(index);
@@ -236,26 +231,14 @@ void CHalvoVST::beginParameterEdit(int index) {
 void CHalvoVST::endParameterEdit(int index) {
   endEdit(index);
 }
-ProgramStore& CHalvoVST::programStore() {
-  return programs;
-}
 void CHalvoVST::displayChanged() {
   updateDisplay();
 }
 
-// Each value is set, then set again and reported to the host.
-void CHalvoVST::applyProgramParameter(int index, float value) {
-  setParameter(index, value);
-  setParameterAutomated(index, value);
+void CHalvoVST::showParameter(int index, float position) {
+  if (editorIsOpen()) notifyEditorParameter(index, position);
 }
 
-float CHalvoVST::currentProgramParameter(int index) {
-  return getParameter(index);
-}
-void CHalvoVST::programDisplayChanged() {
-  updateDisplay();
-}
-
-void CHalvoVST::programApplied() {
+void CHalvoVST::showProgramName() {
   if (editorIsOpen()) refreshEditorPresetName();
 }

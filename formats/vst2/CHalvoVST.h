@@ -1,16 +1,14 @@
-// The effect object the host talks to: identity and capabilities here; the work in the layers it
-// owns, each operation forwarded in a line: the audio path (dsp/), the parameter table
-// (parameters/) and the program store (presets/). It is also what the editor and the store see
-// of the effect (CEditorEffect, ProgramHost).
+// The VST 2.4 effect object the host talks to: identity and capabilities here; the work in the
+// effect core it holds (effect/), each operation forwarded in a line. The core reaches the host
+// and the editor through this object's CVeltranHostLink: automation, edit gestures and display
+// updates through the platform's calls, parameter values and the program name to the editor
+// while its window is open.
 #pragma once
 
 #include "bindings/vst2/AudioEffectX.h"
-#include "dsp/CMeteredProcessor.h"
-#include "editor/CEditorEffect.h"
-#include "parameters/ParameterTable.h"
-#include "presets/ProgramStore.h"
+#include "effect/CVeltranEffect.h"
 
-class CHalvoVST : public AudioEffectX, public CEditorEffect, private ProgramHost {
+class CHalvoVST : public AudioEffectX, private CVeltranHostLink {
 public:
   explicit CHalvoVST(audioMasterCallback audioMaster);
   ~CHalvoVST() override;
@@ -67,28 +65,23 @@ public:
   virtual bool loadPresetFile(int index, const char* path);
   virtual int loadPresetFolder(const char* folder);
 
-  // What the editor sees of the effect.
-  void automateParameter(int index, float value) override;
-  float parameterValue(int index) override;
-  void beginParameterEdit(int index) override;
-  void endParameterEdit(int index) override;
-  ProgramStore& programStore() override;
-  void displayChanged() override;
+  /// The effect core, for the editor link and for tests.
+  CVeltranEffect& core() { return effect; }
 
 private:
-  // What the program store asks of the effect.
-  void applyProgramParameter(int index, float value) override;
-  float currentProgramParameter(int index) override;
-  void programDisplayChanged() override;
-  void programApplied() override;
+  // What the core asks of the format (CVeltranHostLink).
+  void automateParameter(int index, float position) override;
+  void beginParameterEdit(int index) override;
+  void endParameterEdit(int index) override;
+  void displayChanged() override;
+  void showParameter(int index, float position) override;
+  void showProgramName() override;
 
-  // The editor link (plugin/CHalvoVSTEditor.cpp): the one place that knows the editor's class.
+  // The editor link (formats/vst2/CHalvoVSTEditor.cpp): the one place that knows the editor's class.
   AEffEditor* createEditor();
   bool editorIsOpen();
   void notifyEditorParameter(int index, float value);
   void refreshEditorPresetName();
 
-  CMeteredProcessor audio;
-  ParameterTable parameters;
-  ProgramStore programs;
+  CVeltranEffect effect;
 };

@@ -17,7 +17,7 @@ CHalvoEditor* halvoEditor(AEffEditor* editor) {
 
 AEffEditor* CHalvoVST::createEditor() {
   if (!editordialogs::hasEditorWindowSystem()) return nullptr;
-  return new CHalvoEditor(this, *this);  // the editor's base attaches it with setEditor
+  return new CHalvoEditor(this, effect);  // the editor's base attaches it with setEditor
 }
 
 // The editor's open flag is atomic, so any thread may ask.

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 /// The effect's editor; on a system where the effect claims none, one made and attached here.
 inline CHalvoEditor* editorOf(CHalvoVST& effect) {
   if (auto* editor = dynamic_cast<CHalvoEditor*>(effect.getEditor())) return editor;
-  return new CHalvoEditor(&effect, effect);  // attaches itself; the effect deletes it
+  return new CHalvoEditor(&effect, effect.core());  // attaches itself; the effect deletes it
 }
 
 /// The strip frame that the window shows in r, found by comparing its pixels with each frame of
@@ -118,7 +118,7 @@ protected:
     PresetRecord record{};
     const int spare = kNumPresetRecords - 1;
     if (effect->loadPresetFile(spare, (folder + fileName).c_str()))
-      record = effect->programStore().getRecord(spare);
+      record = effect->core().programStore().getRecord(spare);
     return record;
   }
 
