@@ -99,9 +99,9 @@ void CVeltranEffect::getStatusText(int index, float position, char* text) {
   formatParameterStatus(index, position, text);
 }
 
-float CVeltranEffect::gainReductionDb() const {
+float CVeltranEffect::gainReductionDbOf(const MeterLevels& levels) {
   // The follower holds 1 - gain; NaN and no reduction read 0, a gain of 0 the floor.
-  const double reduction = audio.meters().gainReduction;
+  const double reduction = levels.gainReduction;
   if (!(reduction > 0.0)) return 0.0f;
   if (!(reduction < 1.0)) return hostparams::kMaxGainReductionDb;
   const double db = -20.0 * std::log10(1.0 - reduction);

@@ -103,7 +103,8 @@ public:
   MeterLevels meters() const { return audio.meters(); }
   /// The reduction follower in dB: 0 for none (and for a non-finite follower), up to
   /// hostparams::kMaxGainReductionDb, deeper reductions reading as that floor.
-  float gainReductionDb() const;
+  float gainReductionDb() const { return gainReductionDbOf(audio.meters()); }
+  static float gainReductionDbOf(const MeterLevels& levels);
 
   // Real units, for hosts that work in them (hostparams). Any thread.
   /// The plain value of host parameter id (the gain reduction output included); 0 for an id

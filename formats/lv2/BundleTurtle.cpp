@@ -1,10 +1,13 @@
 #include "formats/lv2/BundleTurtle.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,9 @@ const Prefix kPrefixes[] = {
     {"units", LV2_UNITS_PREFIX},
     {"pprops", LV2_PORT_PROPS_PREFIX},
     {"pset", LV2_PRESETS_PREFIX},
+    {"atom", LV2_ATOM_PREFIX},
+    {"state", LV2_STATE_PREFIX},
+    {"urid", LV2_URID_PREFIX},
     {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
     {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
     {"doap", "http://usefulinc.com/ns/doap#"},
@@ -141,11 +147,29 @@ std::string BundleTurtle::port(unsigned index) const {
   return text + "\n\t]";
 }
 
+// The message ports: atom sequences of objects, optional to connect (hosts without atom support,
+// lv2apply among them, leave them unconnected).
+std::string BundleTurtle::messagePort(unsigned index) const {
+  const bool input = index == lv2ports::kMessagesInPort;
+  std::string text = "[\n\t\ta " + term(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort) + " , " +
+                     term(LV2_ATOM__AtomPort) + " ;\n";
+  text += "\t\t" + term(LV2_ATOM__bufferType) + " " + term(LV2_ATOM__Sequence) + " ;\n";
+  text += "\t\t" + term(LV2_ATOM__supports) + " " + term(LV2_ATOM__Object) + " ;\n";
+  text += "\t\t" + term(LV2_CORE__portProperty) + " " + term(LV2_CORE__connectionOptional) + " ;\n";
+  text += "\t\t" + term(LV2_CORE__index) + " " + std::to_string(index) + " ;\n";
+  text += "\t\t" + term(LV2_CORE__symbol) + " " +
+          literal(input ? lv2ports::kMessagesInSymbol : lv2ports::kMessagesOutSymbol) + " ;\n";
+  text += "\t\t" + term(LV2_CORE__name) + " " + literal(input ? "Messages In" : "Messages Out") + " ;\n";
+  text += "\t\trdfs:comment " +
+          literal(input ? "The program name, from the UI" : "The program name, to the UI") + "\n\t]";
+  return text;
+}
+
 std::string BundleTurtle::uiDescription() const {
   std::string text = uri(lv2uris::kUI) + "\n\ta " + term(LV2_UI__X11UI) + " ;\n";
   text += "\t" + term(LV2_CORE__optionalFeature) + " " + term(LV2_UI__parent) + " , " + term(LV2_UI__resize) +
           " , " + term(LV2_UI__touch) + " , " + term(LV2_UI__idleInterface) + " , " +
-          term(LV2_UI__noUserResize) + " ;\n";
+          term(LV2_UI__noUserResize) + " , " + term(LV2_URID__map) + " ;\n";
   text += "\t" + term(LV2_CORE__extensionData) + " " + term(LV2_UI__idleInterface) + " , " +
           term(LV2_UI__showInterface);
   // Every control port reaches the UI: the parameters move the controls, the read-outs the meters.
@@ -154,6 +178,11 @@ std::string BundleTurtle::uiDescription() const {
             uri(lv2uris::kPlugin) + " ;\n\t\t" + term(LV2_CORE__symbol) + " " +
             literal(lv2ports::kPorts[index].symbol) + " ;\n\t\t" + term(LV2_UI__protocol) + " " +
             term(LV2_UI__floatProtocol) + "\n\t]";
+  // The plug-in's notifications: the program name it keeps.
+  text += " ;\n\t" + term(LV2_UI__portNotification) + " [\n\t\t" + term(LV2_UI__plugin) + " " +
+          uri(lv2uris::kPlugin) + " ;\n\t\t" + term(LV2_CORE__symbol) + " " +
+          literal(lv2ports::kMessagesOutSymbol) + " ;\n\t\t" + term(LV2_UI__protocol) + " " +
+          term(LV2_ATOM__eventTransfer) + "\n\t]";
   return text + " .\n";
 }
 
@@ -165,7 +194,8 @@ std::string BundleTurtle::plugin(const std::string& siteUrl) const {
   const std::string maker = std::string("[\n\t\tfoaf:name ") + literal(identity::kVendorName) +
                             " ;\n\t\tfoaf:homepage <" + siteUrl + ">\n\t]";
 
-  std::string text = prefixes({"lv2", "ui", "units", "pprops", "rdf", "rdfs", "doap", "foaf"});
+  std::string text =
+      prefixes({"lv2", "ui", "units", "pprops", "atom", "state", "urid", "rdf", "rdfs", "doap", "foaf"});
   // The maker and the release belong to the project (doap's domain); hosts find them through it.
   text += uri(lv2uris::kProject) + "\n\ta doap:Project ;\n\tdoap:name " + literal(identity::kVendorName) +
           " ;\n\tdoap:maintainer " + maker + " ;\n\tdoap:release [ doap:revision " +
@@ -176,10 +206,14 @@ std::string BundleTurtle::plugin(const std::string& siteUrl) const {
   text += "\t" + term(LV2_CORE__project) + " " + uri(lv2uris::kProject) + " ;\n";
   text += "\t" + term(LV2_CORE__minorVersion) + " " + std::to_string(major) + " ;\n";
   text += "\t" + term(LV2_CORE__microVersion) + " " + std::to_string(minor) + " ;\n";
-  text += "\t" + term(LV2_CORE__optionalFeature) + " " + term(LV2_CORE__hardRTCapable) + " ;\n";
+  text += "\t" + term(LV2_CORE__optionalFeature) + " " + term(LV2_CORE__hardRTCapable) + " , " +
+          term(LV2_URID__map) + " ;\n";
+  text += "\t" + term(LV2_CORE__extensionData) + " " + term(LV2_STATE__interface) + " ;\n";
   text += "\t" + term(LV2_UI__ui) + " " + uri(lv2uris::kUI) + " ;\n";
   text += "\t" + term(LV2_CORE__port) + " ";
   for (unsigned index = 0; index < lv2ports::kNumPorts; ++index) text += (index ? " , " : "") + port(index);
+  for (unsigned index = lv2ports::kNumPorts; index < lv2ports::kNumAllPorts; ++index)
+    text += " , " + messagePort(index);
   text += " .\n\n";
   return text + uiDescription();
 }

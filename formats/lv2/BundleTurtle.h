@@ -22,6 +22,7 @@ public:
 
 private:
   std::string port(unsigned index) const;
+  std::string messagePort(unsigned index) const;
   std::string uiDescription() const;
 
   ParameterTable parameters;

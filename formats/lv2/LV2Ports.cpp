@@ -1,7 +1,5 @@
 #include "formats/lv2/LV2Ports.h"
 
-#include <cmath>
-
 namespace lv2ports {
 
 // clang-format off
@@ -68,19 +66,10 @@ PortRange portRange(std::uint32_t port) {
   return {a < b ? a : b, a < b ? b : a, portValueOf(port, definition.defaultValue)};
 }
 
-float gainReductionDb(const MeterLevels& levels) {
-  // The follower holds 1 - gain; NaN and no reduction read 0, a gain of 0 the floor.
-  const double reduction = levels.gainReduction;
-  if (!(reduction > 0.0)) return 0.0f;
-  if (!(reduction < 1.0)) return kMaxGainReductionDb;
-  const double db = -20.0 * std::log10(1.0 - reduction);
-  return db < kMaxGainReductionDb ? static_cast<float>(db) : kMaxGainReductionDb;
-}
-
-float readoutValue(const ParameterTable& table, const CMeteredProcessor& audio, std::uint32_t port) {
+float readoutValue(const CVeltranEffect& effect, std::uint32_t port) {
   const int source = kPorts[port].source;
-  if (source == kGainReductionReadout) return gainReductionDb(audio.meters());
-  return table.get(source, audio);
+  if (source == kGainReductionReadout) return effect.gainReductionDb();
+  return effect.getParameter(source);
 }
 
 }  // namespace lv2ports

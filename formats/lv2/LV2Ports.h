@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "dsp/CMeteredProcessor.h"
-#include "parameters/ParameterTable.h"
+#include "effect/CVeltranEffect.h"
 
 namespace lv2ports {
 
-/// The ports in index order; the .ttl and the plug-in both follow it.
+/// The float ports in index order (kNumPorts of them); the .ttl and the plug-in both follow it. The
+/// two message ports come after them.
 enum Port : std::uint32_t {
   kLeftIn,
   kRightIn,
@@ -41,10 +41,18 @@ constexpr std::uint32_t kNumControlPorts = kMeterModePort - kBypassPort + 1;
 constexpr std::uint32_t kFirstReadoutPort = kNeedlePort;
 constexpr std::uint32_t kNumReadoutPorts = kNumPorts - kFirstReadoutPort;
 
+/// The message ports: atom sequences that carry the program name between the UI and the plug-in
+/// (messages in, from the UI; notifications out, to it). Both may stay unconnected.
+constexpr std::uint32_t kMessagesInPort = kNumPorts;
+constexpr std::uint32_t kMessagesOutPort = kNumPorts + 1;
+constexpr std::uint32_t kNumAllPorts = kNumPorts + 2;
+constexpr const char* kMessagesInSymbol = "control";
+constexpr const char* kMessagesOutSymbol = "notify";
+
 /// The gain reduction port's source, beside the editor's read-outs 15 to 17.
 constexpr int kGainReductionReadout = 18;
 /// The gain reduction port's range in dB: 0 for none; deeper reductions read as the floor.
-constexpr float kMaxGainReductionDb = 60.0f;
+constexpr float kMaxGainReductionDb = hostparams::kMaxGainReductionDb;
 
 enum class PortRole {
   audioIn,
@@ -97,9 +105,8 @@ struct PortRange {
 /// default is its resting value).
 PortRange portRange(std::uint32_t port);
 
-/// The read-out port's value: the editor's read-outs through the table, or the gain reduction in
-/// dB from the reduction follower (0 to kMaxGainReductionDb; a non-finite follower reads 0).
-float readoutValue(const ParameterTable& table, const CMeteredProcessor& audio, std::uint32_t port);
-float gainReductionDb(const MeterLevels& levels);
+/// The read-out port's value: the editor's read-outs, or the gain reduction in dB (0 to
+/// kMaxGainReductionDb; a non-finite follower reads 0), from the effect core.
+float readoutValue(const CVeltranEffect& effect, std::uint32_t port);
 
 }  // namespace lv2ports

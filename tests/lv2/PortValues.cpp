@@ -1,6 +1,7 @@
 // lv2_port_values, the LV2 tests' view of the one parameter table:
 //   lv2_port_values ports            every port as "INDEX KIND DIRECTION SYMBOL|NAME|MIN|MAX|DEFAULT"
-//                                    (numbers as lv2info prints them; audio ports without them)
+//                                    (numbers as lv2info prints them; audio and message ports
+//                                    without them)
 //   lv2_port_values NAME=POSITION... the control port values that stand for the given VST positions
 //                                    (vsthost's --set), as "SYMBOL VALUE" lines with enough digits
 //                                    to read back as the same float; NAME in any case
@@ -31,6 +32,8 @@ void printPorts(const ParameterTable& table) {
     }
     std::printf("\n");
   }
+  std::printf("%u atom input %s|Messages In\n", kMessagesInPort, kMessagesInSymbol);
+  std::printf("%u atom output %s|Messages Out\n", kMessagesOutPort, kMessagesOutSymbol);
 }
 
 }  // namespace
