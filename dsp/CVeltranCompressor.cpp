@@ -1,4 +1,4 @@
-// The compressor engine, one frame at a time. CompressorBlock is the same arithmetic for a block
+// The compressor engine, one frame at a time. CVeltranCompressorBlock is the same arithmetic for a block
 // of frames with the state in registers; the two must stay bit for bit alike.
 #include "dsp/CVeltranCompressor.h"
 

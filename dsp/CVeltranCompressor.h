@@ -5,7 +5,7 @@
 // publish the controls, each one whole (a relaxed atomic). The audio thread derives every
 // coefficient from the published controls itself, at the start of each block (refreshSettings),
 // so a block never computes with the coefficient of one setting and the complement of another.
-// computeGain and CompressorBlock, its block form, run on the audio thread and own the state and
+// computeGain and CVeltranCompressorBlock, its block form, run on the audio thread and own the state and
 // the derived settings. reset() writes the state too: the host calls it on resume, while no
 // audio is being processed.
 //
@@ -75,11 +75,11 @@ public:
   /// Whether a control value gives a finite setting and finite coefficients.
   static bool acceptsControl(int index, double value);
   /// Audio thread: brings the derived settings up to date with the controls last set.
-  /// computeGain and CompressorBlock do this themselves.
+  /// computeGain and CVeltranCompressorBlock do this themselves.
   void refreshSettings();
 
 protected:
-  friend class CompressorBlock;
+  friend class CVeltranCompressorBlock;
 
   /// The control's setting and coefficients for value at the given rate; false if any is not
   /// finite (settings then holds a partial result).

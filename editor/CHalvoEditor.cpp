@@ -14,7 +14,7 @@
 #include "editor/EditorMenus.h"
 #include "editor/StatusText.h"
 #include "parameters/ParameterDefinitions.h"
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CBitmap.h"

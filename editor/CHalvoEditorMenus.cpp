@@ -11,13 +11,13 @@
 #include "editor/EditorMenus.h"
 #include "editor/SaveFailureText.h"
 #include "parameters/EffectIdentity.h"
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/EditorDialogs.h"
 
 void CHalvoEditor::fillPresetMenu() {
   if (!presetMenu) return;
-  ProgramStore& programs = link.programStore();
+  CVeltranProgramStore& programs = link.programStore();
   presetMenu->removeAllEntry();
   presetMenu->addEntry(kFactorySettingEntry);
   presetMenu->addEntry(kSeparatorEntry);

@@ -173,7 +173,7 @@ void CVeltranEffect::endParameterEdit(int index) {
   link.endParameterEdit(index);
 }
 
-ProgramStore& CVeltranEffect::programStore() {
+CVeltranProgramStore& CVeltranEffect::programStore() {
   return programs;
 }
 

@@ -18,13 +18,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 #include "editor/CEditorEffect.h"
 #include "effect/CVeltranHostLink.h"
 #include "effect/HostParameters.h"
 #include "effect/StateRecord.h"
-#include "parameters/ParameterTable.h"
-#include "presets/ProgramStore.h"
+#include "parameters/CVeltranParameterTable.h"
+#include "presets/CVeltranProgramStore.h"
 
 /// One parameter change inside a block: from frame offset on, parameter index stands at position.
 struct ParameterChange {
@@ -39,7 +39,7 @@ enum class StateScope {
   programNameOnly,  // the name alone, where the host restores the values itself (LV2's ports)
 };
 
-class CVeltranEffect : public CEditorEffect, private ProgramHost {
+class CVeltranEffect : public CEditorEffect, private CVeltranProgramHost {
 public:
   /// Setup. The audio path at the host's rate (raised to 44100 if lower), an empty table and the
   /// program store with its two working records; link must outlive the core. Nothing reaches the
@@ -134,27 +134,27 @@ public:
 
   // The layers themselves, for a format's own conversions and for tests. Writing to the table
   // directly bypasses the audio path: setParameter is the way to set.
-  ParameterTable& parameterTable() { return parameters; }
-  const ParameterTable& parameterTable() const { return parameters; }
-  const CMeteredProcessor& audioPath() const { return audio; }
+  CVeltranParameterTable& parameterTable() { return parameters; }
+  const CVeltranParameterTable& parameterTable() const { return parameters; }
+  const CVeltranMeteredProcessor& audioPath() const { return audio; }
 
   // What the editor sees of the effect (CEditorEffect). UI thread.
   void automateParameter(int index, float value) override;
   float parameterValue(int index) override;
   void beginParameterEdit(int index) override;
   void endParameterEdit(int index) override;
-  ProgramStore& programStore() override;
+  CVeltranProgramStore& programStore() override;
   void displayChanged() override;
 
 private:
-  // What the program store asks (ProgramHost): UI thread.
+  // What the program store asks (CVeltranProgramHost): UI thread.
   void applyProgramParameter(int index, float value) override;
   float currentProgramParameter(int index) override;
   void programDisplayChanged() override;
   void programApplied() override;
 
   CVeltranHostLink& link;
-  CMeteredProcessor audio;
-  ParameterTable parameters;
-  ProgramStore programs;
+  CVeltranMeteredProcessor audio;
+  CVeltranParameterTable parameters;
+  CVeltranProgramStore programs;
 };

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "formats/lv2/BundleTurtle.h"
+#include "formats/lv2/CVeltranLV2BundleTurtle.h"
 #include "formats/lv2/LV2URIs.h"
 
 namespace {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = std::string(argv[1]) + "/";
-  const BundleTurtle turtle;
+  const CVeltranLV2BundleTurtle turtle;
   const bool written = write(folder + "manifest.ttl", turtle.manifest(argv[2], argv[3])) &&
                        write(folder + lv2uris::kPluginData, turtle.plugin(argv[4])) &&
                        write(folder + lv2uris::kPresetData, turtle.presets());

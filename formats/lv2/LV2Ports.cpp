@@ -35,7 +35,7 @@ int parameterOfPort(std::uint32_t port) {
   return port < kNumPorts && kPorts[port].role == PortRole::control ? kPorts[port].source : -1;
 }
 
-const char* portName(const ParameterTable& table, std::uint32_t port) {
+const char* portName(const CVeltranParameterTable& table, std::uint32_t port) {
   const int index = parameterOfPort(port);
   return index >= 0 ? table.getRecord(index).name : kPorts[port].name;
 }
@@ -45,12 +45,12 @@ float portValueOf(std::uint32_t port, float realValue) {
   return kPorts[port].sign == PortSign::negated ? 0.0f - realValue : realValue;
 }
 
-float positionOf(const ParameterTable& table, std::uint32_t port, float portValue) {
+float positionOf(const CVeltranParameterTable& table, std::uint32_t port, float portValue) {
   const float real = kPorts[port].sign == PortSign::negated ? 0.0f - portValue : portValue;
   return table.toNormalized(kPorts[port].source, real);
 }
 
-float currentPortValue(const ParameterTable& table, std::uint32_t port) {
+float currentPortValue(const CVeltranParameterTable& table, std::uint32_t port) {
   return portValueOf(port, table.getRecord(kPorts[port].source).value.load(std::memory_order_relaxed));
 }
 

@@ -88,15 +88,15 @@ std::uint32_t portOfParameter(int index);
 /// The parameter index of control port port, or -1 for any other port.
 int parameterOfPort(std::uint32_t port);
 /// The name a host shows for port (a control port's parameter name, from the table).
-const char* portName(const ParameterTable& table, std::uint32_t port);
+const char* portName(const CVeltranParameterTable& table, std::uint32_t port);
 
 /// A control port's value for the parameter's real value in the table.
 float portValueOf(std::uint32_t port, float realValue);
 /// The table's position for a control port's value, through the parameter's curve. Not clamped:
 /// the table's set decides what it takes (the same rule as the VST host's positions).
-float positionOf(const ParameterTable& table, std::uint32_t port, float portValue);
+float positionOf(const CVeltranParameterTable& table, std::uint32_t port, float portValue);
 /// The control port's value for the parameter's current value in the table.
-float currentPortValue(const ParameterTable& table, std::uint32_t port);
+float currentPortValue(const CVeltranParameterTable& table, std::uint32_t port);
 
 struct PortRange {
   float minimum, maximum, defaultValue;

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ float follow(float peak, float value, double decay) {
 /// The process loop frame by frame, as plainly as it can be written: the engine's own computeGain
 /// and five followers of its own, next to the effect's processor whose settings it reads.
 struct ReferenceLoop {
-  void process(CMeteredProcessor& e, float** inputs, float** outputs, int frames) {
+  void process(CVeltranMeteredProcessor& e, float** inputs, float** outputs, int frames) {
     const double decay = e.getMeterDecay();
     for (int i = 0; i < frames; ++i) {
       if (e.getBypass() >= 0.5f) {
@@ -157,7 +157,7 @@ struct SideBySide {
         refRight(kMaxBlock) {}
 
   void setControl(int index, double value) {
-    for (CMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
+    for (CVeltranMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
   }
   void setBypass(float bypass) {
     fast.setBypass(bypass);
@@ -182,15 +182,15 @@ struct SideBySide {
   }
 
   static constexpr int kMaxBlock = 4096;
-  CMeteredProcessor fast{44100.0f}, reference{44100.0f};
+  CVeltranMeteredProcessor fast{44100.0f}, reference{44100.0f};
   ReferenceLoop plain;
   std::vector<float> inLeft, inRight, fastLeft, fastRight, refLeft, refRight;
 };
 
 TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
   SideBySide pair;
-  CMeteredProcessor& fast = pair.fast;
-  CMeteredProcessor& reference = pair.reference;
+  CVeltranMeteredProcessor& fast = pair.fast;
+  CVeltranMeteredProcessor& reference = pair.reference;
   for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) pair.setControl(c, 0.5);
   VariedSignal signal(2024);
   std::mt19937 random(99);

@@ -183,7 +183,7 @@ struct ReadoutLink : CEditorEffect {
   }
   void beginParameterEdit(int index) override { effect.core().beginParameterEdit(index); }
   void endParameterEdit(int index) override { effect.core().endParameterEdit(index); }
-  ProgramStore& programStore() override { return effect.core().programStore(); }
+  CVeltranProgramStore& programStore() override { return effect.core().programStore(); }
   void displayChanged() override { effect.core().displayChanged(); }
 
   CHalvoVST& effect;

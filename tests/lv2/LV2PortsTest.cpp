@@ -17,7 +17,7 @@ using namespace lv2ports;
 class LV2Ports : public ::testing::Test {
 protected:
   void SetUp() override { table.defineAll(); }
-  ParameterTable table;
+  CVeltranParameterTable table;
 };
 
 bool sameBits(float a, float b) {

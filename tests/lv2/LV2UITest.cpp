@@ -137,7 +137,7 @@ TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
   ui->core().programStore().loadFactoryProgram();
   // Each default's position, stored as the VST effect stores it (the default itself, or the
   // nearest float the curve gives back: the plug-in takes either to the same position).
-  ParameterTable factory;
+  CVeltranParameterTable factory;
   factory.defineAll();
   ASSERT_EQ(host.writes.size(), kNumControlPorts);
   for (std::uint32_t i = 0; i < kNumControlPorts; ++i) {
@@ -154,7 +154,7 @@ TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
 }
 
 TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
-  ProgramStore& programs = ui->core().programStore();
+  CVeltranProgramStore& programs = ui->core().programStore();
   const float first[kNumControlPorts] = {0, -33, 5, 12.5f, 800, -3, 1, 1};
   const float second[kNumControlPorts] = {1, -6, 1.5f, 400, 90, 9, 0, 2};
   std::vector<std::vector<float>> expected;
@@ -163,7 +163,7 @@ TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
     // What the ports carry back is the stored value of each position, in real units.
     std::vector<float> stored;
     for (int index = kBypass; index <= kMeterMode; ++index) {
-      ParameterTable table;
+      CVeltranParameterTable table;
       table.defineAll();
       table.setNormalized(index, ui->core().parameterValue(index));
       stored.push_back(currentPortValue(table, portOfParameter(index)));

@@ -19,7 +19,7 @@ namespace {
 
 using namespace lv2ports;
 
-void printPorts(const ParameterTable& table) {
+void printPorts(const CVeltranParameterTable& table) {
   for (std::uint32_t port = 0; port < kNumPorts; ++port) {
     const PortDefinition& row = kPorts[port];
     const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut;
@@ -39,7 +39,7 @@ void printPorts(const ParameterTable& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ParameterTable table;
+  CVeltranParameterTable table;
   table.defineAll();
   if (argc == 2 && std::strcmp(argv[1], "ports") == 0) {
     printPorts(table);

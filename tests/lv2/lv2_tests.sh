@@ -94,7 +94,7 @@ binaries)
   nm -C "$dsp" >dsp-symbols.txt
   grep -qE "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt &&
     fail "the DSP library holds editor or preset-file code: $(grep -E "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt | head -3)"
-  grep -q "CMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
+  grep -q "CVeltranMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
   exports() { nm -D --defined-only "$1" | awk '$2 ~ /^[TtDdBbWwVv]$/ { print $3 }' | grep -vE '^(_edata|_end|__bss_start)$'; }
   [ "$(exports "$dsp")" = lv2_descriptor ] || fail "the DSP library exports: $(exports "$dsp" | tr '\n' ' ')"
   [ "$(exports "$ui")" = lv2ui_descriptor ] || fail "the UI library exports: $(exports "$ui" | tr '\n' ' ')"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "parameters/ParameterTable.h"
+#include "parameters/CVeltranParameterTable.h"
 
-class BundleTurtle {
+class CVeltranLV2BundleTurtle {
 public:
   /// The table is defined here from the parameter definitions.
-  BundleTurtle();
+  CVeltranLV2BundleTurtle();
 
   /// manifest.ttl: the plug-in, its UI and its preset, with the two libraries' file names.
   std::string manifest(const std::string& pluginBinary, const std::string& uiBinary) const;
@@ -25,5 +25,5 @@ private:
   std::string messagePort(unsigned index) const;
   std::string uiDescription() const;
 
-  ParameterTable parameters;
+  CVeltranParameterTable parameters;
 };

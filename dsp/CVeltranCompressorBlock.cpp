@@ -1,6 +1,6 @@
-#include "dsp/CompressorBlock.h"
+#include "dsp/CVeltranCompressorBlock.h"
 
-CompressorBlock::CompressorBlock(CVeltranCompressor& e)
+CVeltranCompressorBlock::CVeltranCompressorBlock(CVeltranCompressor& e)
     : engine((e.refreshSettings(), e)),
       kneeLow(e.settings.kneeLow),
       kneeHigh(e.settings.kneeHigh),
@@ -34,7 +34,7 @@ CompressorBlock::CompressorBlock(CVeltranCompressor& e)
   smoother.retarget(e.gainTarget);
 }
 
-CompressorBlock::~CompressorBlock() {
+CVeltranCompressorBlock::~CVeltranCompressorBlock() {
   engine.envelope = envelope.envelope;
   engine.level = envelope.level;
   engine.window->sum = envelope.sum;
@@ -44,7 +44,7 @@ CompressorBlock::~CompressorBlock() {
   engine.sampleCounter = counter;
 }
 
-float CompressorBlock::frame(float left, float right) {
+float CVeltranCompressorBlock::frame(float left, float right) {
   envelope.advance();
   // The detector runs where the call counter, before its increment, is 3 modulo 4.
   if ((counter++ & 3u) == 3u) {
@@ -54,7 +54,7 @@ float CompressorBlock::frame(float left, float right) {
   return smoother.next();
 }
 
-double CompressorBlock::targets(double* steps, int count, const Smoother& current) {
+double CVeltranCompressorBlock::targets(double* steps, int count, const Smoother& current) {
   const detector::GainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
   const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
   const __m128d limit = _mm_set1_pd(detector::kLargestGainTarget);

@@ -30,7 +30,7 @@
 #include "dsp/CVeltranCompressor.h"
 #include "dsp/DetectorMath.h"
 
-class CompressorBlock {
+class CVeltranCompressorBlock {
 public:
   /// The most frames in one chunk; a multiple of four, so every chunk starts at the same phase.
   static constexpr int kMaxFrames = 256;
@@ -147,11 +147,11 @@ public:
   };
 
   /// Brings the engine's derived settings up to date and takes them, with the state, for the block.
-  explicit CompressorBlock(CVeltranCompressor& engine);
+  explicit CVeltranCompressorBlock(CVeltranCompressor& engine);
   /// Gives the state back to the engine.
-  ~CompressorBlock();
-  CompressorBlock(const CompressorBlock&) = delete;
-  CompressorBlock& operator=(const CompressorBlock&) = delete;
+  ~CVeltranCompressorBlock();
+  CVeltranCompressorBlock(const CVeltranCompressorBlock&) = delete;
+  CVeltranCompressorBlock& operator=(const CVeltranCompressorBlock&) = delete;
 
   /// Frames to go until detector phase 0, where a unit can start: 0 to 3.
   int framesToUnit() const { return static_cast<int>((0u - counter) & 3u); }

@@ -1,5 +1,5 @@
 // The process loop: bypass, the engine's gains in chunks, makeup, and the five peak followers.
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 
 #include <emmintrin.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/CompressorBlock.h"
+#include "dsp/CVeltranCompressorBlock.h"
 #include "dsp/FollowerMath.h"
 
 namespace {
@@ -25,9 +25,9 @@ constexpr float kTubeExponent = 0.485f;
 /// The needle's position at 0 dBFS, and its rest position in GR mode.
 constexpr float kNeedleFullScale = 0.75f;
 
-constexpr int kChunkFrames = CompressorBlock::kMaxFrames;
-constexpr int kUnitFrames = CompressorBlock::kUnitFrames;
-constexpr int kMaxUnits = CompressorBlock::kMaxUnits;
+constexpr int kChunkFrames = CVeltranCompressorBlock::kMaxFrames;
+constexpr int kUnitFrames = CVeltranCompressorBlock::kUnitFrames;
+constexpr int kMaxUnits = CVeltranCompressorBlock::kMaxUnits;
 
 /// Inputs up to this magnitude, times gains and a makeup whose product is at most kSafeGain, give
 /// finite outputs, so a chunk of them needs no finiteness test per follower. Every setting in the
@@ -121,7 +121,7 @@ void trackFrames(Meters& m, const float* left, const float* right, const float* 
 
 /// Frames one at a time through the engine and trackFrame: the few before the first unit and
 /// after the last. Each frame's inputs are read before its outputs are written.
-void processSingly(CompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight,
+void processSingly(CVeltranCompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight,
                    float* outLeft, float* outRight, int n, float makeup, double decay) {
   for (int i = 0; i < n; ++i) {
     const float left = flushTiny(inLeft[i]);
@@ -266,14 +266,14 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 /// chunk's values are looked at afterwards, and in the rare case that one is tiny the chunk's
 /// followers are tracked again from the start with the general trackFrames. The gain reduction
 /// 1 - g is never tiny: a float gain below 1 is at most 1 - 2^-24.
-void processUnits(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
+void processUnits(CVeltranCompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
                   float* outLeft, float* outRight, int units, float makeup, double decay) {
   Chunk chunks[2];
   alignas(16) float gains[kChunkFrames];
   const bool decayAllowsFastPath = decay >= kSlowestDecay && decay < 1.0;
   const __m128 makeupLanes = _mm_set1_ps(makeup);
-  CompressorBlock::Envelope envelope = engine.envelope;
-  CompressorBlock::Smoother smoother = engine.smoother;
+  CVeltranCompressorBlock::Envelope envelope = engine.envelope;
+  CVeltranCompressorBlock::Smoother smoother = engine.smoother;
   LaneFollowers lanes(meters, decay);
 
   chunks[0].load(inLeft, inRight, std::min(units, kMaxUnits));
@@ -331,7 +331,7 @@ void processUnits(CompressorBlock& engine, Meters& meters, const float* inLeft, 
 }
 
 /// The processed frames: single frames up to detector phase 0, whole units, single frames after.
-void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
+void processFrames(CVeltranCompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
                    float* outLeft, float* outRight, int frames, float makeup, double decay) {
   // A copy that no output can alias, so the followers stay in registers.
   Meters m = meters;
@@ -350,20 +350,20 @@ void processFrames(CompressorBlock& engine, Meters& meters, const float* inLeft,
 
 }  // namespace
 
-CMeteredProcessor::CMeteredProcessor(float rate)
+CVeltranMeteredProcessor::CVeltranMeteredProcessor(float rate)
     : compressor(integerRate(acceptedRate(rate))),
       integerSampleRate(integerRate(acceptedRate(rate))),
       // Kept from construction on; at other sample rates the meters fall faster or slower.
       meterDecay(1.0 / std::pow(10.0, 1.0 / integerRate(acceptedRate(rate)))) {}
 
-float CMeteredProcessor::setSampleRate(float rate) {
+float CVeltranMeteredProcessor::setSampleRate(float rate) {
   const float accepted = acceptedRate(rate);
   integerSampleRate.store(integerRate(accepted), relaxed);
   compressor.setSampleRate(static_cast<double>(integerRate(accepted)));
   return accepted;
 }
 
-void CMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
+void CVeltranMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
   if (frames <= 0) return;
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
@@ -390,7 +390,7 @@ void CMeteredProcessor::process(const float* const* inputs, float* const* output
     }
   } else {
     const float makeup = makeupGain.load(relaxed);
-    CompressorBlock engine(compressor);
+    CVeltranCompressorBlock engine(compressor);
     processFrames(engine, m, inLeft, inRight, outLeft, outRight, frames, makeup, decay);
   }
 
@@ -401,16 +401,16 @@ void CMeteredProcessor::process(const float* const* inputs, float* const* output
   gainReductionPeak.store(m.gainReduction, relaxed);
 }
 
-MeterLevels CMeteredProcessor::meters() const {
+MeterLevels CVeltranMeteredProcessor::meters() const {
   return {inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
           outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
 }
 
-float CMeteredProcessor::tubeReadout() const {
+float CVeltranMeteredProcessor::tubeReadout() const {
   return power(inputPeakLeft.load(relaxed), kTubeExponent);
 }
 
-float CMeteredProcessor::needleReadout(float meterMode, float bypassPosition) const {
+float CVeltranMeteredProcessor::needleReadout(float meterMode, float bypassPosition) const {
   // Meter Mode's three positions are exactly 0 (IN), 0.5 (OUT) and 1 (GR).
   if (meterMode == 0.0f) return kNeedleFullScale * power(inputPeakLeft.load(relaxed), kNeedleExponent);
   if (meterMode == 0.5f) return kNeedleFullScale * power(outputPeakLeft.load(relaxed), kNeedleExponent);

@@ -19,11 +19,11 @@ struct MeterLevels {
   float inputLeft, inputRight, outputLeft, outputRight, gainReduction;
 };
 
-class CMeteredProcessor {
+class CVeltranMeteredProcessor {
 public:
   /// The engine and the meters for a host whose rate is rate (raised to 44100 if lower); the meter
   /// decay is fixed from that rate for good. Bypass off, makeup 1, meters 0.
-  explicit CMeteredProcessor(float rate);
+  explicit CVeltranMeteredProcessor(float rate);
 
   /// Two channels of frames from inputs to outputs (the buffers may be the same, or crossed).
   /// Nothing happens when frames <= 0.

@@ -1,5 +1,5 @@
 // The program store: the factory program, the preset records, stepping and the program name.
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
 
 #include <cstring>
 
@@ -22,30 +22,31 @@ PresetRecord untitledRecord() {
 
 }  // namespace
 
-ProgramStore::ProgramStore(ProgramHost& host) : host(host), presetRecords(2, untitledRecord()) {
+CVeltranProgramStore::CVeltranProgramStore(CVeltranProgramHost& host)
+    : host(host), presetRecords(2, untitledRecord()) {
   std::strcpy(factoryName, identity::kFactoryProgramName);
   for (float& value : factoryValues) value = 0.0f;
   presetFolder[0] = 0;
   programName[0] = 0;
 }
 
-void ProgramStore::setDefaultValue(int index, float value) {
+void CVeltranProgramStore::setDefaultValue(int index, float value) {
   if (!isParameterIndex(index)) return;
   presetRecords[0].values[index] = value;
   factoryValues[index] = value;
 }
 
-void ProgramStore::setProgramName(const char* name) {
+void CVeltranProgramStore::setProgramName(const char* name) {
   std::lock_guard<std::mutex> hold(programNameLock);
   copyName(programName, name);
 }
 
-void ProgramStore::getProgramName(char* text) const {
+void CVeltranProgramStore::getProgramName(char* text) const {
   std::lock_guard<std::mutex> hold(programNameLock);
   std::strcpy(text, programName);
 }
 
-void ProgramStore::applyProgram(const float* values, const char* name) {
+void CVeltranProgramStore::applyProgram(const float* values, const char* name) {
   // Copied first: the name may be the current record's, and the values are passed on as stored.
   float program[kNumParameters];
   std::memcpy(program, values, sizeof program);
@@ -57,12 +58,12 @@ void ProgramStore::applyProgram(const float* values, const char* name) {
   host.programApplied();
 }
 
-void ProgramStore::loadFactoryProgram() {
+void CVeltranProgramStore::loadFactoryProgram() {
   applyProgram(factoryValues, factoryName);
   currentPreset = 1;
 }
 
-void ProgramStore::selectPreset(int index) {
+void CVeltranProgramStore::selectPreset(int index) {
   if (index < 2 || index >= presetCount) return;
   currentPreset = index;
   PresetRecord& record = presetRecords[index];
@@ -70,39 +71,39 @@ void ProgramStore::selectPreset(int index) {
   applyProgram(record.values, record.name);
 }
 
-void ProgramStore::setPresetName(const char* name) {
+void CVeltranProgramStore::setPresetName(const char* name) {
   copyName(presetRecords[currentPreset].name, name);
 }
 
-void ProgramStore::getPresetName(char* text) const {
+void CVeltranProgramStore::getPresetName(char* text) const {
   std::strcpy(text, presetRecords[currentPreset].name);
 }
 
-bool ProgramStore::getPresetNameIndexed(int index, char* text) const {
+bool CVeltranProgramStore::getPresetNameIndexed(int index, char* text) const {
   if (index < 0 || index >= presetCount) return false;
   std::strcpy(text, presetRecords[index].name);
   return true;
 }
 
-const PresetRecord& ProgramStore::getRecord(int index) const {
+const PresetRecord& CVeltranProgramStore::getRecord(int index) const {
   static const PresetRecord kEmpty{};
   return index >= 0 && index < static_cast<int>(presetRecords.size()) ? presetRecords[index] : kEmpty;
 }
 
-void ProgramStore::nextPreset() {
+void CVeltranProgramStore::nextPreset() {
   if (presetCount <= 2) return;
   if (++currentPreset >= presetCount) currentPreset = 2;
   selectPreset(currentPreset);
   host.programDisplayChanged();
 }
 
-void ProgramStore::previousPreset() {
+void CVeltranProgramStore::previousPreset() {
   if (presetCount <= 2) return;
   if (--currentPreset < 2) currentPreset = presetCount - 1;
   selectPreset(currentPreset);
   host.programDisplayChanged();
 }
 
-void ProgramStore::ensureAllRecords() {
+void CVeltranProgramStore::ensureAllRecords() {
   if (presetRecords.size() < kNumPresetRecords) presetRecords.resize(kNumPresetRecords, PresetRecord{});
 }

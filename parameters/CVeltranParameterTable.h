@@ -8,16 +8,16 @@
 // reader sees whole values. The texts and the mapping operations may run on any thread.
 #pragma once
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterRecord.h"
 
-class ParameterTable {
+class CVeltranParameterTable {
 public:
   /// Nine cleared records: every number 0, names and labels empty.
-  ParameterTable();
-  ParameterTable(const ParameterTable&) = delete;
-  ParameterTable& operator=(const ParameterTable&) = delete;
+  CVeltranParameterTable();
+  CVeltranParameterTable(const CVeltranParameterTable&) = delete;
+  CVeltranParameterTable& operator=(const CVeltranParameterTable&) = delete;
 
   /// Fills record index (0 to 8; others are ignored): name, unit and label, range, curve and
   /// exponent, and the default as its value.
@@ -48,14 +48,14 @@ public:
   /// changed nothing, for an index outside 0 to 8 and for a position that no setting can take:
   /// NaN, or one whose engine control or makeup gain would not be finite. Other positions
   /// outside 0..1 are taken unclamped.
-  bool set(int index, float x, CMeteredProcessor& audio);
+  bool set(int index, float x, CVeltranMeteredProcessor& audio);
   /// Whether set would take position x of parameter index.
   bool accepts(int index, float x) const;
   /// The host's getParameter: the position of parameters 0 to 8, the meter read-outs for 15 to
   /// 17, 0 for anything else.
-  float get(int index, const CMeteredProcessor& audio) const;
+  float get(int index, const CVeltranMeteredProcessor& audio) const;
   /// Sets the audio path from the stored values: bypass, the engine's five controls, makeup.
-  void configure(CMeteredProcessor& audio) const;
+  void configure(CVeltranMeteredProcessor& audio) const;
 
   /// The host's texts, written whole (at most 12 characters and a NUL for values in range);
   /// an index outside 0 to 8 leaves text untouched.

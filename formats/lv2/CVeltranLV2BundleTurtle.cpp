@@ -1,4 +1,4 @@
-#include "formats/lv2/BundleTurtle.h"
+#include "formats/lv2/CVeltranLV2BundleTurtle.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
@@ -86,11 +86,12 @@ std::string uri(const char* text) {
 
 }  // namespace
 
-BundleTurtle::BundleTurtle() {
+CVeltranLV2BundleTurtle::CVeltranLV2BundleTurtle() {
   parameters.defineAll();
 }
 
-std::string BundleTurtle::manifest(const std::string& pluginBinary, const std::string& uiBinary) const {
+std::string CVeltranLV2BundleTurtle::manifest(const std::string& pluginBinary,
+                                              const std::string& uiBinary) const {
   std::string text = prefixes({"lv2", "ui", "pset", "rdfs"});
   text += uri(lv2uris::kPlugin) + "\n\ta " + term(LV2_CORE__Plugin) + " ;\n\t" + term(LV2_CORE__binary) +
           " <" + pluginBinary + "> ;\n\trdfs:seeAlso <" + lv2uris::kPluginData + "> .\n\n";
@@ -102,7 +103,7 @@ std::string BundleTurtle::manifest(const std::string& pluginBinary, const std::s
   return text;
 }
 
-std::string BundleTurtle::port(unsigned index) const {
+std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
   using namespace lv2ports;
   const PortDefinition& row = kPorts[index];
   const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut;
@@ -149,7 +150,7 @@ std::string BundleTurtle::port(unsigned index) const {
 
 // The message ports: atom sequences of objects, optional to connect (hosts without atom support,
 // lv2apply among them, leave them unconnected).
-std::string BundleTurtle::messagePort(unsigned index) const {
+std::string CVeltranLV2BundleTurtle::messagePort(unsigned index) const {
   const bool input = index == lv2ports::kMessagesInPort;
   std::string text = "[\n\t\ta " + term(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort) + " , " +
                      term(LV2_ATOM__AtomPort) + " ;\n";
@@ -165,7 +166,7 @@ std::string BundleTurtle::messagePort(unsigned index) const {
   return text;
 }
 
-std::string BundleTurtle::uiDescription() const {
+std::string CVeltranLV2BundleTurtle::uiDescription() const {
   std::string text = uri(lv2uris::kUI) + "\n\ta " + term(LV2_UI__X11UI) + " ;\n";
   text += "\t" + term(LV2_CORE__optionalFeature) + " " + term(LV2_UI__parent) + " , " + term(LV2_UI__resize) +
           " , " + term(LV2_UI__touch) + " , " + term(LV2_UI__idleInterface) + " , " +
@@ -186,7 +187,7 @@ std::string BundleTurtle::uiDescription() const {
   return text + " .\n";
 }
 
-std::string BundleTurtle::plugin(const std::string& siteUrl) const {
+std::string CVeltranLV2BundleTurtle::plugin(const std::string& siteUrl) const {
   // LV2 versions have no major number (a new major gets a new URI, which sessions forbid here):
   // the product's major.minor become LV2's minor.micro, in the same order.
   int major = 0, minor = 0;
@@ -218,7 +219,7 @@ std::string BundleTurtle::plugin(const std::string& siteUrl) const {
   return text + uiDescription();
 }
 
-std::string BundleTurtle::presets() const {
+std::string CVeltranLV2BundleTurtle::presets() const {
   std::string text = prefixes({"lv2", "pset", "rdfs"});
   text += uri(lv2uris::kFactoryPreset) + "\n\ta " + term(LV2_PRESETS__Preset) + " ;\n\t" +
           term(LV2_CORE__appliesTo) + " " + uri(lv2uris::kPlugin) + " ;\n\trdfs:label " +

@@ -1,4 +1,4 @@
-#include "parameters/ParameterTable.h"
+#include "parameters/CVeltranParameterTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +15,7 @@ curves::Range rangeOf(const ParameterRecord& record) {
 
 }  // namespace
 
-ParameterTable::ParameterTable() {
+CVeltranParameterTable::CVeltranParameterTable() {
   for (ParameterRecord& record : records) {
     record.name[0] = 0;
     record.label[0] = 0;
@@ -25,8 +25,8 @@ ParameterTable::ParameterTable() {
   }
 }
 
-void ParameterTable::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
-                                     float defaultValue, int curve, float exponent) {
+void CVeltranParameterTable::defineParameter(int index, const char* name, int unit, float minValue,
+                                             float maxValue, float defaultValue, int curve, float exponent) {
   if (!isParameterIndex(index)) return;
   ParameterRecord& record = records[index];
   std::strncpy(record.name, name, sizeof record.name - 1);
@@ -41,60 +41,60 @@ void ParameterTable::defineParameter(int index, const char* name, int unit, floa
   std::strcpy(record.label, unitLabel(unit));
 }
 
-void ParameterTable::defineAll() {
+void CVeltranParameterTable::defineAll() {
   for (int i = 0; i < kNumParameters; ++i) {
     const ParameterDefinition& d = kParameterDefinitions[i];
     defineParameter(i, d.name, d.unit, d.minValue, d.maxValue, d.defaultValue, d.curve, d.exponent);
   }
 }
 
-float ParameterTable::getParameterMin(int index) const {
+float CVeltranParameterTable::getParameterMin(int index) const {
   return isParameterIndex(index) ? records[index].minValue : 0.0f;
 }
 
-float ParameterTable::getParameterMax(int index) const {
+float CVeltranParameterTable::getParameterMax(int index) const {
   return isParameterIndex(index) ? records[index].maxValue : 0.0f;
 }
 
-int ParameterTable::getParameterUnit(int index) const {
+int CVeltranParameterTable::getParameterUnit(int index) const {
   return isParameterIndex(index) ? records[index].unit : 0;
 }
 
-bool ParameterTable::isParameterLogarithmic(int index) const {
+bool CVeltranParameterTable::isParameterLogarithmic(int index) const {
   return records[index].curve == curves::kLogarithmic;
 }
 
-void ParameterTable::setNormalized(int index, float x) {
+void CVeltranParameterTable::setNormalized(int index, float x) {
   ParameterRecord& record = records[index];
   if (!curves::isMapped(record.curve)) return;
   record.value.store(curves::forward(rangeOf(record), x), relaxed);
 }
 
-float ParameterTable::getNormalized(int index) const {
+float CVeltranParameterTable::getNormalized(int index) const {
   const ParameterRecord& record = records[index];
   return curves::inverse(rangeOf(record), record.value.load(relaxed));
 }
 
-float ParameterTable::mapStoredValue(int index) const {
+float CVeltranParameterTable::mapStoredValue(int index) const {
   const ParameterRecord& record = records[index];
   return curves::forward(rangeOf(record), record.value.load(relaxed));
 }
 
-float ParameterTable::toNormalized(int index, float v) const {
+float CVeltranParameterTable::toNormalized(int index, float v) const {
   return curves::inverse(rangeOf(records[index]), v);
 }
 
-float ParameterTable::toReal(int index, float x) const {
+float CVeltranParameterTable::toReal(int index, float x) const {
   return curves::forward(rangeOf(records[index]), x);
 }
 
-float ParameterTable::makeupGainFor(float m) const {
+float CVeltranParameterTable::makeupGainFor(float m) const {
   const ParameterRecord& record = records[kMakeup];
   const double db = record.minValue + m * (static_cast<double>(record.maxValue) - record.minValue);
   return static_cast<float>(std::exp(db * std::log(10.0) / 20.0));
 }
 
-bool ParameterTable::accepts(int index, float x) const {
+bool CVeltranParameterTable::accepts(int index, float x) const {
   // A NaN position would be stored as a NaN value; no host means it.
   if (!isParameterIndex(index) || std::isnan(x)) return false;
   const ParameterRecord& record = records[index];
@@ -113,7 +113,7 @@ bool ParameterTable::accepts(int index, float x) const {
   }
 }
 
-bool ParameterTable::set(int index, float x, CMeteredProcessor& audio) {
+bool CVeltranParameterTable::set(int index, float x, CVeltranMeteredProcessor& audio) {
   if (!accepts(index, x)) return false;
   setNormalized(index, x);
   // The whole path follows the table after any change, so a sample-rate change reaches both
@@ -122,7 +122,7 @@ bool ParameterTable::set(int index, float x, CMeteredProcessor& audio) {
   return true;
 }
 
-void ParameterTable::configure(CMeteredProcessor& audio) const {
+void CVeltranParameterTable::configure(CVeltranMeteredProcessor& audio) const {
   for (int i = 0; i < kNumParameters; ++i) {
     const ParameterDefinition& row = kParameterDefinitions[i];
     switch (row.target) {
@@ -141,17 +141,17 @@ void ParameterTable::configure(CMeteredProcessor& audio) const {
   }
 }
 
-float ParameterTable::get(int index, const CMeteredProcessor& audio) const {
+float CVeltranParameterTable::get(int index, const CVeltranMeteredProcessor& audio) const {
   if (index == kNeedleMeterReadout)
     return audio.needleReadout(getNormalized(kMeterMode), getNormalized(kBypass));
   if (index == kLeftTubeReadout || index == kRightTubeReadout) return audio.tubeReadout();
   return isParameterIndex(index) ? getNormalized(index) : 0.0f;
 }
 
-void ParameterTable::getParameterLabel(int index, char* text) const {
+void CVeltranParameterTable::getParameterLabel(int index, char* text) const {
   if (isParameterIndex(index)) std::strcpy(text, records[index].label);
 }
 
-void ParameterTable::getParameterName(int index, char* text) const {
+void CVeltranParameterTable::getParameterName(int index, char* text) const {
   if (isParameterIndex(index)) std::strcpy(text, records[index].name);
 }

@@ -1,7 +1,7 @@
 // The program store: the factory program, the 512 program records (0 and 1 the working records,
 // 2 on the presets read from the preset folder), the current record, the program name that the
 // host reads and sets, and the preset files on disk. Applying a program goes through the effect
-// (ProgramHost), which sets each parameter and tells the host.
+// (CVeltranProgramHost), which sets each parameter and tells the host.
 //
 // Threads: the program name may be read and set from any thread while another applies a
 // program (it is copied under a lock of its own; the audio thread never touches the store).
@@ -15,23 +15,10 @@
 
 #include "parameters/ParameterDefinitions.h"
 #include "platform/PresetFileSystem.h"
+#include "presets/CVeltranProgramHost.h"
 #include "presets/PresetRecord.h"
 
 constexpr int kNumPresetRecords = 512;
-
-/// What the store asks of the effect it belongs to.
-class ProgramHost {
-public:
-  virtual ~ProgramHost() = default;
-  /// Sets parameter index to value and reports it to the host as an automation change.
-  virtual void applyProgramParameter(int index, float value) = 0;
-  /// The parameter's current normalised value, for a save.
-  virtual float currentProgramParameter(int index) = 0;
-  /// The host is to redraw what it shows of the effect.
-  virtual void programDisplayChanged() = 0;
-  /// A program was applied: an open editor shows the new program name.
-  virtual void programApplied() = 0;
-};
 
 /// How a save ended, and why it wrote nothing.
 struct SaveOutcome {
@@ -49,14 +36,14 @@ struct SaveOutcome {
   bool saved() const { return reason == kSaved; }
 };
 
-class ProgramStore {
+class CVeltranProgramStore {
 public:
   /// Records 0 and 1 named "Untitled" with nine values 0 and tag 0, record 1 current, no presets
   /// until the folder is read, the factory program named "Factory Setting" with values 0 until
   /// the parameters' defaults arrive (setDefaultValue).
-  explicit ProgramStore(ProgramHost& host);
-  ProgramStore(const ProgramStore&) = delete;
-  ProgramStore& operator=(const ProgramStore&) = delete;
+  explicit CVeltranProgramStore(CVeltranProgramHost& host);
+  CVeltranProgramStore(const CVeltranProgramStore&) = delete;
+  CVeltranProgramStore& operator=(const CVeltranProgramStore&) = delete;
 
   /// A parameter's normalised default: element index of record 0's and of the factory values.
   void setDefaultValue(int index, float value);
@@ -109,7 +96,7 @@ protected:
   /// opens its editor keeps only the two working records.
   void ensureAllRecords();
 
-  ProgramHost& host;
+  CVeltranProgramHost& host;
   char factoryName[32];
   float factoryValues[kNumParameters];
   char presetFolder[256];
