@@ -18,12 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
-/// The detector's moving average: the last 64 decimated detector inputs, each already times 0.25.
-struct DetectorWindow {
-  double entries[64];
-  int32_t writeIndex;  // entry to replace next, 0..63
-  double sum;          // running sum of the entries
-};
+#include "dsp/DetectorWindow.h"
 
 /// What the engine computes with, derived from the controls; every value finite.
 struct CompressorSettings {
@@ -34,8 +29,8 @@ struct CompressorSettings {
   double detectorMode;          // above 0.5 Peak, otherwise RMS
   double gainSmoothCoef;        // attackCoef / 4: the output smoother's weight on the previous gain
   double gainSmoothComplement;  // 1 - gainSmoothCoef
-  double kneeLow;               // linear level where the knee begins, 1 dB below the threshold
-  double kneeHigh;              // linear level where the knee ends, 1 dB above the threshold
+  double kneeLow;               // linear level where the knee begins, a half-width below the threshold
+  double kneeHigh;              // linear level where the knee ends, a half-width above the threshold
   double slope;                 // (ratio - 1) / ratio
   double attackCoef;            // one-pole coefficient while the envelope rises
   double releaseCoef;           // one-pole coefficient while the envelope falls
@@ -94,7 +89,7 @@ protected:
   CompressorSettings settings;
   double derivedControl[kNumControls];
   double derivedRate[kNumControls];
-  double kneeHalfWidthDb;  // constant 1.0 from construction on
+  double kneeHalfWidthDb;  // detector::kKneeHalfWidthDb from construction on
   double gain;
   double envelope;
   double level;

@@ -41,6 +41,16 @@ constexpr double kSafeGain = 30.0;
 constexpr float kChunkFloor = 0x1p-34f;
 constexpr double kSlowestDecay = 0.999;
 
+/// The least a follower keeps of its value over frames frames of decay d, each frame's product
+/// rounded twice (to double, then to float: a relative error of at most 2^-24 each).
+constexpr double leastKeptOver(int frames, double d) {
+  double kept = 1.0;
+  for (int i = 0; i < frames; ++i) kept *= d * (1.0 - 0x1p-24) * (1.0 - 0x1p-24);
+  return kept;
+}
+static_assert(kChunkFloor * leastKeptOver(kChunkFrames, kSlowestDecay) > followers::kFlushIdentityFloor,
+              "a follower from kChunkFloor must stay clear of the flush through a whole chunk");
+
 /// The rate, raised to kMinimumSampleRate if lower (NaN too).
 float acceptedRate(float rate) {
   return rate >= kMinimumSampleRate ? rate : kMinimumSampleRate;
