@@ -69,41 +69,39 @@ inline float power(float x, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(exponent)));
 }
 
-/// The five followers, held in locals while a block runs. They are never negative: they start
-/// at +0 and only take values above a non-negative peak, or decay.
-struct Meters {
-  float inputLeft, inputRight, outputLeft, outputRight, gainReduction;
+// The five followers are MeterLevels throughout: in locals while a block runs, in SSE lanes
+// (MeterLanes) while a chunk takes the fast path, in the processor's atomics between blocks. They
+// are never negative: they start at +0 and only take values above a non-negative peak, or decay.
 
-  void flushAll() {
-    inputLeft = flushTiny(inputLeft);
-    inputRight = flushTiny(inputRight);
-    gainReduction = flushTiny(gainReduction);
-    outputLeft = flushTiny(outputLeft);
-    outputRight = flushTiny(outputRight);
-  }
-  /// flushAll, done only where it changes something: flushTiny leaves +0 and every value from
-  /// 2^-35 up as it is, and a signal keeps all five there, so in the common case one compare
-  /// on the smallest decides.
-  void flushWhereNeeded() {
-    const float smallest =
-        std::min(std::min(std::min(inputLeft, inputRight), std::min(outputLeft, outputRight)), gainReduction);
-    if (__builtin_expect(smallest >= kFlushIdentityFloor, 1)) return;
-    flushIfTiny(inputLeft);
-    flushIfTiny(inputRight);
-    flushIfTiny(gainReduction);
-    flushIfTiny(outputLeft);
-    flushIfTiny(outputRight);
-  }
+void flushAll(MeterLevels& m) {
+  m.inputLeft = flushTiny(m.inputLeft);
+  m.inputRight = flushTiny(m.inputRight);
+  m.gainReduction = flushTiny(m.gainReduction);
+  m.outputLeft = flushTiny(m.outputLeft);
+  m.outputRight = flushTiny(m.outputRight);
+}
 
-private:
-  static void flushIfTiny(float& x) {
-    if (x < kFlushIdentityFloor && x != 0.0f) x = flushTiny(x);
-  }
-};
+inline void flushIfTiny(float& x) {
+  if (x < kFlushIdentityFloor && x != 0.0f) x = flushTiny(x);
+}
+
+/// flushAll, done only where it changes something: flushTiny leaves +0 and every value from
+/// 2^-35 up as it is, and a signal keeps all five there, so in the common case one compare on the
+/// smallest decides.
+inline void flushWhereNeeded(MeterLevels& m) {
+  const float smallest = std::min(
+      std::min(std::min(m.inputLeft, m.inputRight), std::min(m.outputLeft, m.outputRight)), m.gainReduction);
+  if (__builtin_expect(smallest >= kFlushIdentityFloor, 1)) return;
+  flushIfTiny(m.inputLeft);
+  flushIfTiny(m.inputRight);
+  flushIfTiny(m.gainReduction);
+  flushIfTiny(m.outputLeft);
+  flushIfTiny(m.outputRight);
+}
 
 /// One processed frame's outputs and followers, given its guarded inputs and its gain, for any
 /// values: the followers refuse non-finite ones, and the flush runs after every frame.
-inline void trackFrame(Meters& m, float left, float right, float g, float* outLeft, float* outRight,
+inline void trackFrame(MeterLevels& m, float left, float right, float g, float* outLeft, float* outRight,
                        float makeup, double decay) {
   m.inputLeft = followers::followFinite(m.inputLeft, left, decay);
   m.inputRight = followers::followFinite(m.inputRight, right, decay);
@@ -120,10 +118,10 @@ inline void trackFrame(Meters& m, float left, float right, float g, float* outLe
   // The left followers carry the louder channel; the right ones keep their own.
   m.inputLeft = larger(m.inputLeft, m.inputRight);
   m.outputLeft = larger(m.outputLeft, m.outputRight);
-  m.flushWhereNeeded();
+  flushWhereNeeded(m);
 }
 
-void trackFrames(Meters& m, const float* left, const float* right, const float* gain, float* outLeft,
+void trackFrames(MeterLevels& m, const float* left, const float* right, const float* gain, float* outLeft,
                  float* outRight, int n, float makeup, double decay) {
   for (int i = 0; i < n; ++i)
     trackFrame(m, left[i], right[i], gain[i], outLeft + i, outRight + i, makeup, decay);
@@ -131,7 +129,7 @@ void trackFrames(Meters& m, const float* left, const float* right, const float* 
 
 /// Frames one at a time through the engine and trackFrame: the few before the first unit and
 /// after the last. Each frame's inputs are read before its outputs are written.
-void processSingly(CVeltranCompressorBlock& engine, Meters& m, const float* inLeft, const float* inRight,
+void processSingly(CVeltranCompressorBlock& engine, MeterLevels& m, const float* inLeft, const float* inRight,
                    float* outLeft, float* outRight, int n, float makeup, double decay) {
   for (int i = 0; i < n; ++i) {
     const float left = flushTiny(inLeft[i]);
@@ -170,23 +168,23 @@ struct Chunk {
   }
 };
 
-/// The four followers of the two channels in the low lanes of two registers, the gain reduction
-/// in a third, for chunks whose values are all finite and whose followers provably need no
-/// flush (see processUnits): the left lanes take the louder channel without a shuffle. The upper
-/// lanes hold only values and zeros.
-struct LaneFollowers {
+/// The five followers (MeterLevels) in SSE lanes: the four of the two channels in the low lanes of
+/// two registers, the gain reduction in a third, for chunks whose values are all finite and whose followers
+/// provably need no flush (see processUnits): the left lanes take the louder channel without a shuffle. The
+/// upper lanes hold only values and zeros.
+struct MeterLanes {
   __m128 left;       // inputLeft, outputLeft
   __m128 right;      // inputRight, outputRight
   __m128 reduction;  // gainReduction
   __m128d decay;
 
-  LaneFollowers(const Meters& m, double d)
+  MeterLanes(const MeterLevels& m, double d)
       : left(_mm_setr_ps(m.inputLeft, m.outputLeft, 0.0f, 0.0f)),
         right(_mm_setr_ps(m.inputRight, m.outputRight, 0.0f, 0.0f)),
         reduction(_mm_set_ss(m.gainReduction)),
         decay(_mm_set1_pd(d)) {}
 
-  Meters meters() const {
+  MeterLevels levels() const {
     return {_mm_cvtss_f32(left), _mm_cvtss_f32(right), _mm_cvtss_f32(_mm_shuffle_ps(left, left, 1)),
             _mm_cvtss_f32(_mm_shuffle_ps(right, right, 1)), _mm_cvtss_f32(reduction)};
   }
@@ -270,21 +268,22 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 /// followers and outputs, and stage 2 of the next. The stages' state and the followers stay in
 /// locals throughout, so that the loops keep them in registers.
 ///
-/// A chunk takes the fast path (LaneFollowers, no flush test) when its values are finite and
+/// A chunk takes the fast path (MeterLanes, no flush test) when its values are finite and
 /// every follower stays clear of the flush through it: each one starts either at 0 or at
 /// kChunkFloor or more. A follower at 0 could still take a tiny value, so when one is at 0 the
 /// chunk's values are looked at afterwards, and in the rare case that one is tiny the chunk's
 /// followers are tracked again from the start with the general trackFrames. The gain reduction
 /// 1 - g is never tiny: a float gain below 1 is at most 1 - 2^-24.
-void processUnits(CVeltranCompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
-                  float* outLeft, float* outRight, int units, float makeup, double decay) {
+void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const float* inLeft,
+                  const float* inRight, float* outLeft, float* outRight, int units, float makeup,
+                  double decay) {
   Chunk chunks[2];
   alignas(16) float gains[kChunkFrames];
   const bool decayAllowsFastPath = decay >= kSlowestDecay && decay < 1.0;
   const __m128 makeupLanes = _mm_set1_ps(makeup);
   CVeltranCompressorBlock::Envelope envelope = engine.envelope;
   CVeltranCompressorBlock::Smoother smoother = engine.smoother;
-  LaneFollowers lanes(meters, decay);
+  MeterLanes lanes(meters, decay);
 
   chunks[0].load(inLeft, inRight, std::min(units, kMaxUnits));
   for (int j = 0; j < chunks[0].units; ++j)
@@ -303,7 +302,7 @@ void processUnits(CVeltranCompressorBlock& engine, Meters& meters, const float* 
     float* const outR = outRight + offset;
     int j = 0;
     if (decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain && lanes.settled()) {
-      const LaneFollowers start = lanes;
+      const MeterLanes start = lanes;
       for (; j < nextUnits; ++j) {
         const int i = j * kUnitFrames;
         envelope.unit(next.left + i, next.right + i, next.steps + j);
@@ -316,10 +315,10 @@ void processUnits(CVeltranCompressorBlock& engine, Meters& meters, const float* 
                    outL + i, outR + i, gains + i);
       }
       if (start.anyChannelAtZero() && anyTinyValue(current, gains, makeup)) {
-        Meters m = start.meters();
+        MeterLevels m = start.levels();
         trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
                     decay);
-        lanes = LaneFollowers(m, decay);
+        lanes = MeterLanes(m, decay);
       }
     } else {
       for (; j < nextUnits; ++j) {
@@ -327,24 +326,25 @@ void processUnits(CVeltranCompressorBlock& engine, Meters& meters, const float* 
         _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
       }
       for (; j < current.units; ++j) _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
-      Meters m = lanes.meters();
+      MeterLevels m = lanes.levels();
       trackFrames(m, current.left, current.right, gains, outL, outR, current.units * kUnitFrames, makeup,
                   decay);
-      lanes = LaneFollowers(m, decay);
+      lanes = MeterLanes(m, decay);
     }
     engine.unitsDone(current.units);
     if (nextUnits > 0) bound = engine.targets(next.steps, next.units, smoother);
   }
   engine.envelope = envelope;
   engine.smoother = smoother;
-  meters = lanes.meters();
+  meters = lanes.levels();
 }
 
 /// The processed frames: single frames up to detector phase 0, whole units, single frames after.
-void processFrames(CVeltranCompressorBlock& engine, Meters& meters, const float* inLeft, const float* inRight,
-                   float* outLeft, float* outRight, int frames, float makeup, double decay) {
+void processFrames(CVeltranCompressorBlock& engine, MeterLevels& meters, const float* inLeft,
+                   const float* inRight, float* outLeft, float* outRight, int frames, float makeup,
+                   double decay) {
   // A copy that no output can alias, so the followers stay in registers.
-  Meters m = meters;
+  MeterLevels m = meters;
   const int lead = std::min(engine.framesToUnit(), frames);
   if (lead > 0) processSingly(engine, m, inLeft, inRight, outLeft, outRight, lead, makeup, decay);
   const int units = (frames - lead) / kUnitFrames;
@@ -380,8 +380,8 @@ void CVeltranMeteredProcessor::process(const float* const* inputs, float* const*
   float* outLeft = outputs[0];
   float* outRight = outputs[1];
   const double decay = meterDecay;
-  Meters m{inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
-           outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
+  MeterLevels m{inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
+                outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};
 
   if (bypassValue.load(relaxed) >= 0.5f) {
     // Exact copies; the engine is not called, so it stays frozen; the meters only fall.
@@ -396,7 +396,7 @@ void CVeltranMeteredProcessor::process(const float* const* inputs, float* const*
       m.gainReduction = static_cast<float>(m.gainReduction * decay);
       m.outputLeft = static_cast<float>(m.outputLeft * decay);
       m.outputRight = static_cast<float>(m.outputRight * decay);
-      m.flushAll();
+      flushAll(m);
     }
   } else {
     const float makeup = makeupGain.load(relaxed);
