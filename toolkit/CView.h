@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/WindowBackend.h"
+#include "platform/CVeltranWindowBackend.h"
 #include "toolkit/CRect.h"
 
 class CBitmap;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProcessorAffinity.h"
+#include "platform/CVeltranProcessorAffinity.h"
 #include "tools/Arguments.h"
 #include "tools/BenchSignal.h"
 #include "tools/Commands.h"
@@ -142,11 +142,11 @@ int runBench(int argc, char** argv) {
   const std::string cpuText = arguments.value("cpu", "");
   std::string core = "any core";
   if (cpuText != "none") {
-    const std::vector<int> allowed = ProcessorAffinity::allowed();
+    const std::vector<int> allowed = CVeltranProcessorAffinity::allowed();
     long long cpu = allowed.empty() ? 0 : allowed.back();
     if (!cpuText.empty() && !parseInteger(cpuText, 0, 4095, cpu))
       return fail("--cpu must be a core's number or none", 2);
-    if (!ProcessorAffinity::pin(static_cast<int>(cpu), error)) return fail(error.c_str());
+    if (!CVeltranProcessorAffinity::pin(static_cast<int>(cpu), error)) return fail(error.c_str());
     core = "core " + std::to_string(cpu);
   }
 

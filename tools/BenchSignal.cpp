@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/MonotonicClock.h"
+#include "platform/CVeltranMonotonicClock.h"
 #include "tools/DemoSignal.h"
 
 BenchSignal::BenchSignal(int rate, long long frames)
@@ -12,8 +12,8 @@ BenchSignal::BenchSignal(int rate, long long frames)
 
 double BenchSignal::timePass(int block, const std::function<void(long long, int)>& process) const {
   const long long total = frames();
-  const double start = MonotonicClock::nanoseconds();
+  const double start = CVeltranMonotonicClock::nanoseconds();
   for (long long offset = 0; offset < total; offset += block)
     process(offset, static_cast<int>(std::min<long long>(block, total - offset)));
-  return (MonotonicClock::nanoseconds() - start) / static_cast<double>(total);
+  return (CVeltranMonotonicClock::nanoseconds() - start) / static_cast<double>(total);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bindings/vst2/VstAbi.h"
-#include "platform/DynamicLibrary.h"
+#include "platform/CVeltranDynamicLibrary.h"
 
 class HostedPlugin {
 public:
@@ -73,7 +73,7 @@ private:
   std::string textQuery(VstInt32 opcode, VstInt32 index) const;
   void unload();
 
-  DynamicLibrary library;
+  CVeltranDynamicLibrary library;
   AEffect* effect = nullptr;
   bool resumed = false;
   double currentSampleRate = 44100.0;

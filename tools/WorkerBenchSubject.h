@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ChildProcess.h"
+#include "platform/CVeltranChildProcess.h"
 #include "tools/BenchSubject.h"
 
 class WorkerBenchSubject : public BenchSubject {
@@ -41,7 +41,7 @@ private:
   /// Sends request and reads the answer line, which must start with expected.
   bool ask(const std::string& request, const std::string& expected, std::string& answer, std::string& error);
 
-  ChildProcess child;
+  CVeltranChildProcess child;
   std::string rowName;
   std::string pluginPath;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/lv2/LV2Ports.h"
-#include "platform/DynamicLibrary.h"
+#include "platform/CVeltranDynamicLibrary.h"
 
 class LV2Instance {
 public:
@@ -29,7 +29,7 @@ public:
   const std::vector<float>& outputRight() const { return outRight; }
 
 private:
-  DynamicLibrary library;
+  CVeltranDynamicLibrary library;
   const LV2_Descriptor* descriptor = nullptr;
   LV2_Handle handle = nullptr;
   std::vector<float> inLeft, inRight, outLeft, outRight;
