@@ -54,7 +54,7 @@ public:
   const CPixelBuffer& getPixels() const { return pixels; }
   /// The native child window (HWND on Windows) that modal dialogs are owned by; null off-screen.
   void* getSystemWindow() const;
-  /// The window system's side; an CVeltranOffscreenWindow when the frame has no parent window.
+  /// The window system's side; a CVeltranOffscreenWindow when the frame has no parent window.
   CVeltranWindowBackend* getBackend() const { return backend.get(); }
 
 private:

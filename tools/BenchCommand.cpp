@@ -3,7 +3,7 @@
 // Plug-ins may also run in other host processes (--worker), a Windows build under wine among them
 // (--wine). The rounds of all rows and block sizes take turns, on one core unless --cpu none, so
 // that every cell meets the same conditions: the same core and clock, and the same disturbances;
-// each round warms its row up again before it is timed (BenchSubject.h).
+// each round warms its row up again before it is timed (CVeltranBenchSubject.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/CVeltranProcessorAffinity.h"
-#include "tools/Arguments.h"
-#include "tools/BenchSignal.h"
+#include "tools/CVeltranArguments.h"
+#include "tools/CVeltranBenchSignal.h"
+#include "tools/CVeltranPluginBenchSubject.h"
+#include "tools/CVeltranWorkerBenchSubject.h"
 #include "tools/Commands.h"
-#include "tools/PluginBenchSubject.h"
-#include "tools/WorkerBenchSubject.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ const char kUsage[] =
     "[--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set NAME_OR_INDEX=VALUE ...]";
 
 // The floor: copying the signal's two channels block by block.
-class MemcpySubject : public BenchSubject {
+class CVeltranMemcpySubject : public CVeltranBenchSubject {
 public:
-  explicit MemcpySubject(const BenchSignal& signal)
+  explicit CVeltranMemcpySubject(const CVeltranBenchSignal& signal)
       : signal(signal), out(2, std::vector<float>(static_cast<size_t>(signal.frames()))) {}
   std::string name() const override { return "memcpy floor (stereo)"; }
   bool prepare(int blockFrames, std::string&) override {
@@ -57,7 +57,7 @@ private:
     return ns;
   }
 
-  const BenchSignal& signal;
+  const CVeltranBenchSignal& signal;
   std::vector<std::vector<float>> out;
   int block = 1;
 };
@@ -96,7 +96,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int runBench(int argc, char** argv) {
-  Arguments arguments;
+  CVeltranArguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"rate", "block", "seconds", "repeat", "set", "wine", "worker", "cpu"},
                        error))
@@ -151,11 +151,11 @@ int runBench(int argc, char** argv) {
   }
 
   // Every plug-in is loaded and checked before anything is timed, so a bad path fails at once.
-  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
-  std::vector<std::unique_ptr<BenchSubject>> subjects;
-  subjects.push_back(std::make_unique<MemcpySubject>(signal));
+  const CVeltranBenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
+  std::vector<std::unique_ptr<CVeltranBenchSubject>> subjects;
+  subjects.push_back(std::make_unique<CVeltranMemcpySubject>(signal));
   for (const std::string& path : arguments.positional()) {
-    auto plugin = std::make_unique<PluginBenchSubject>(signal);
+    auto plugin = std::make_unique<CVeltranPluginBenchSubject>(signal);
     int status = 1;
     if (!plugin->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);
     subjects.push_back(std::move(plugin));
@@ -166,7 +166,7 @@ int runBench(int argc, char** argv) {
     workerOptions.push_back(set);
   }
   for (const Remote& remote : remotes) {
-    auto worker = std::make_unique<WorkerBenchSubject>();
+    auto worker = std::make_unique<CVeltranWorkerBenchSubject>();
     if (!worker->start(remote.command, remote.plugin, workerOptions, remote.label, error))
       return fail(error.c_str());
     subjects.push_back(std::move(worker));

@@ -1,5 +1,5 @@
 // The modal window on X11: a small dialog window of our own, on a Display connection of its own
-// under an CVeltranX11ErrorTrap, that shows the picture the toolkit's dialog view draws and reports the
+// under a CVeltranX11ErrorTrap, that shows the picture the toolkit's dialog view draws and reports the
 // mouse, the keys and the close box to it. While it runs, every CVeltranX11Window of the library is kept
 // painted, and the input that reaches them is dropped, as a Win32 modal dialog disables its owner.
 //

@@ -2,7 +2,7 @@
 // passes to effEditOpen), the frame buffer put on it with XPutImage, and the mouse reported as the
 // Win32 window reports it. The plug-in is a guest in the host's process, so the window lives on a
 // Display connection of its own that no thread but the editor's touches, every request runs under
-// an CVeltranX11ErrorTrap, and nothing is read from the connection except when the host gives the editor
+// a CVeltranX11ErrorTrap, and nothing is read from the connection except when the host gives the editor
 // time: the events queued since are handled at the next flush (effEditIdle) or inside a pop-up
 // surface. When the host destroys its window before closing the editor, the X server destroys ours
 // with it; from then on the backend draws nothing and reports nothing.
