@@ -8,9 +8,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // xorshift32: the same numbers on every platform and library, unlike std's distributions.
-class Noise {
+class CVeltranNoise {
 public:
-  explicit Noise(uint32_t seed) : state(seed ? seed : 1u) {}
+  explicit CVeltranNoise(uint32_t seed) : state(seed ? seed : 1u) {}
   /// Uniform in [-1, 1).
   double next() {
     state ^= state << 13;
@@ -50,7 +50,8 @@ struct VoiceShape {
 const VoiceShape kVoiceShapes[] = {{0.40, 0.5}, {0.25, 0.42}, {0.08, 0.65}};
 
 // One sample of a voice, t seconds after the hit.
-double voiceSample(Voice voice, double t, Noise& noise, double& phase, double& lastNoise, int sampleRate) {
+double voiceSample(Voice voice, double t, CVeltranNoise& noise, double& phase, double& lastNoise,
+                   int sampleRate) {
   switch (voice) {
     case kKick: {
       // A sine thump gliding from 150 Hz down to 50 Hz, with a short noise click on top.
@@ -89,7 +90,7 @@ std::vector<float> CVeltranDemoSignal::drums(int sampleRate, double seconds, int
       const double gain = barGain * hit.velocity;
       const double leftGain = gain * std::fmin(1.0, 2.0 * (1.0 - shape.pan));
       const double rightGain = gain * std::fmin(1.0, 2.0 * shape.pan);
-      Noise noise(seed += 0x9e3779b9u);
+      CVeltranNoise noise(seed += 0x9e3779b9u);
       double phase = 0.0, lastNoise = 0.0;
       for (long long i = 0; i < length && start + i < frames; ++i) {
         const double x =
@@ -118,7 +119,7 @@ std::vector<float> CVeltranDemoSignal::drums(int sampleRate, double seconds, int
 
 std::vector<float> CVeltranDemoSignal::benchChannel(int sampleRate, long long frames, unsigned seed) {
   std::vector<float> out(frames);
-  Noise noise(seed);
+  CVeltranNoise noise(seed);
   const long long gatePeriod = sampleRate / 3;
   for (long long i = 0; i < frames; ++i) {
     const double gate = (i % gatePeriod) < gatePeriod / 2 ? 1.0 : 0.316;

@@ -48,9 +48,10 @@ int modifiersNow() {
   return input;
 }
 
-class Win32Window : public CVeltranWindowBackend {
+class CVeltranWin32Window : public CVeltranWindowBackend {
 public:
-  Win32Window(HWND parent, int width, int height, const std::uint32_t* pixels, CVeltranWindowEvents* events)
+  CVeltranWin32Window(HWND parent, int width, int height, const std::uint32_t* pixels,
+                      CVeltranWindowEvents* events)
       : width(width), height(height), pixels(pixels), events(events) {
     {
       std::lock_guard<std::mutex> lock(classLock);
@@ -62,7 +63,7 @@ public:
       wheelHook = SetWindowsHookExA(WH_MOUSE, wheelHookProc, nullptr, GetCurrentThreadId());
   }
 
-  ~Win32Window() override {
+  ~CVeltranWin32Window() override {
     if (hwnd) {
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
       DestroyWindow(hwnd);
@@ -118,7 +119,7 @@ private:
       auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* self = reinterpret_cast<CVeltranWin32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self) return self->handle(hwnd, message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
@@ -132,7 +133,7 @@ private:
       if (under && under != mouse->hwnd &&
           static_cast<ATOM>(GetClassLongPtrA(under, GCW_ATOM)) == classAtom &&
           GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId()) {
-        auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(under, GWLP_USERDATA));
+        auto* self = reinterpret_cast<CVeltranWin32Window*>(GetWindowLongPtrA(under, GWLP_USERDATA));
         if (self && self->wheelAt(mouse->pt, GET_WHEEL_DELTA_WPARAM(mouse->mouseData), modifiersNow()))
           return 1;  // used: the focus window never sees it
       }
@@ -263,7 +264,8 @@ std::unique_ptr<CVeltranWindowBackend> CVeltranWindowBackend::create(void* paren
                                                                      int height, const std::uint32_t* pixels,
                                                                      CVeltranWindowEvents* events) {
   if (!parentWindow) return std::make_unique<CVeltranOffscreenWindow>(width, height, pixels, events);
-  return std::make_unique<Win32Window>(static_cast<HWND>(parentWindow), width, height, pixels, events);
+  return std::make_unique<CVeltranWin32Window>(static_cast<HWND>(parentWindow), width, height, pixels,
+                                               events);
 }
 
 // Windows has dialogs of its own (platform/win32/SystemDialogsWin32.cpp): no window for the

@@ -16,10 +16,11 @@ struct Connection {
   bool closed = false;
 };
 
-class X11TopLevelWindow : public CVeltranTopLevelWindow {
+class CVeltranX11TopLevelWindow : public CVeltranTopLevelWindow {
 public:
-  explicit X11TopLevelWindow(std::unique_ptr<Connection> connection) : connection(std::move(connection)) {}
-  ~X11TopLevelWindow() override;
+  explicit CVeltranX11TopLevelWindow(std::unique_ptr<Connection> connection)
+      : connection(std::move(connection)) {}
+  ~CVeltranX11TopLevelWindow() override;
   void* parentHandle() const override;
   bool closeRequested() override;
 
@@ -53,19 +54,19 @@ std::unique_ptr<CVeltranTopLevelWindow> CVeltranTopLevelWindow::open(const char*
   XMapWindow(display, connection->window);
   // The editor's window is made on another connection: ours must exist on the server first.
   XSync(display, False);
-  return std::make_unique<X11TopLevelWindow>(std::move(connection));
+  return std::make_unique<CVeltranX11TopLevelWindow>(std::move(connection));
 }
 
-X11TopLevelWindow::~X11TopLevelWindow() {
+CVeltranX11TopLevelWindow::~CVeltranX11TopLevelWindow() {
   XDestroyWindow(connection->display, connection->window);
   XCloseDisplay(connection->display);
 }
 
-void* X11TopLevelWindow::parentHandle() const {
+void* CVeltranX11TopLevelWindow::parentHandle() const {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(connection->window));
 }
 
-bool X11TopLevelWindow::closeRequested() {
+bool CVeltranX11TopLevelWindow::closeRequested() {
   Display* display = connection->display;
   while (XPending(display) > 0) {
     XEvent event;

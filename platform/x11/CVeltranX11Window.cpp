@@ -216,9 +216,9 @@ int CVeltranX11Window::popupMenu(const std::vector<std::string>&, int, int) {
 namespace {
 
 // Marks the window's connection as read by a pop-up surface's loop for as long as the surface lives.
-class ModalOnWindow : public CVeltranModalSurface {
+class CVeltranX11ModalOnWindow : public CVeltranModalSurface {
 public:
-  ModalOnWindow(std::unique_ptr<CVeltranModalSurface> surface, bool& modal)
+  CVeltranX11ModalOnWindow(std::unique_ptr<CVeltranModalSurface> surface, bool& modal)
       : surface(std::move(surface)), modal(modal) {}
   void present() override { surface->present(); }
   bool run() override {
@@ -246,7 +246,7 @@ std::unique_ptr<CVeltranModalSurface> CVeltranX11Window::openPopupSurface(int x,
   if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child) ||
       trap.failedSoFar())
     return nullptr;
-  return std::make_unique<ModalOnWindow>(
+  return std::make_unique<CVeltranX11ModalOnWindow>(
       std::make_unique<CVeltranX11PopupSurface>(display, rootX, rootY, width, height, pixels, events,
                                                 [this](XEvent& event) { handleWhileModal(event); }),
       modal);
