@@ -142,7 +142,7 @@ void CVeltranLV2UI::displayChanged() {
   sendProgramName();
 }
 
-// As the VST effect does: the editor is shown the value as stored.
+// The editor is shown the value as stored, after the curve and its stepping.
 void CVeltranLV2UI::showParameter(int index, float position) {
   editor.setParameter(index, position);
 }
