@@ -29,6 +29,13 @@ CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller contro
   effect.defineAll();
   effect.setProgramName(identity::kFactoryProgramName);
   std::strcpy(sharedName, identity::kFactoryProgramName);
+}
+
+// The request goes out once the host is running the UI (its first port event or idle call), not
+// from instantiation, when a host may not take writes yet.
+void CVeltranLV2UI::askForProgramName() {
+  if (askedForName) return;
+  askedForName = true;
   sendMessage(nullptr);
 }
 
@@ -77,6 +84,7 @@ int CVeltranLV2UI::hide() {
 }
 
 int CVeltranLV2UI::idle() {
+  askForProgramName();
   if (ownWindow && ownWindow->closeRequested()) {
     hide();
     return 1;
@@ -87,6 +95,7 @@ int CVeltranLV2UI::idle() {
 
 void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                               const void* buffer) {
+  askForProgramName();
   if (port == lv2ports::kMessagesOutPort && hasUrids && format == urids.eventTransfer && buffer &&
       size >= sizeof(LV2_Atom)) {
     char name[lv2messages::kNameSize];
