@@ -1,6 +1,6 @@
 // The system's own dialogs, where it has them (Win32: the library's dialog template 1028, message
 // boxes, the shell), and the browser. Where the system has none (X11), hasNativeDialogs() is false
-// and the toolkit draws its own on a CVeltranModalSurface; the dialog calls below then do nothing.
+// and the toolkit draws its own on a ModalSurface; the dialog calls below then do nothing.
 //
 // Thread rule: the editor's window thread (the host's user-interface thread). The dialogs run modal
 // loops on that thread and return when the user closes them.

@@ -12,8 +12,8 @@ CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
       editor(editor),
       pixels(this->size.width(), this->size.height()),
       context(pixels),
-      backend(CVeltranWindowBackend::create(parentWindow, pixels.getWidth(), pixels.getHeight(),
-                                            pixels.data(), this)) {}
+      backend(
+          WindowBackend::create(parentWindow, pixels.getWidth(), pixels.getHeight(), pixels.data(), this)) {}
 
 CFrame::~CFrame() {
   backend.reset();
@@ -76,7 +76,7 @@ void CFrame::idle() {
 
 int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where) {
   const int chosen = backend->popupMenu(items, where.x, where.y);
-  if (chosen != CVeltranWindowBackend::kNoNativeMenu) return chosen;
+  if (chosen != WindowBackend::kNoNativeMenu) return chosen;
   // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface.
   return CPopupMenuView(items).run(*backend, where.x, where.y);
 }

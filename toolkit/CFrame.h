@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CPixelBuffer.h"
 #include "toolkit/CRect.h"
@@ -19,7 +19,7 @@ class AEffGUIEditor;
 class CBitmap;
 class CView;
 
-class CFrame : private CVeltranWindowEvents {
+class CFrame : private WindowEvents {
 public:
   /// Opens the window: a child of parentWindow (the host's window handle), or an off-screen one if
   /// parentWindow is null. editor (may be null) receives the controls' edit gestures.
@@ -54,8 +54,8 @@ public:
   const CPixelBuffer& getPixels() const { return pixels; }
   /// The native child window (HWND on Windows) that modal dialogs are owned by; null off-screen.
   void* getSystemWindow() const;
-  /// The window system's side; a CVeltranOffscreenWindow when the frame has no parent window.
-  CVeltranWindowBackend* getBackend() const { return backend.get(); }
+  /// The window system's side; an OffscreenWindow when the frame has no parent window.
+  WindowBackend* getBackend() const { return backend.get(); }
 
 private:
   bool onMouseDown(int x, int y, int input) override;
@@ -74,5 +74,5 @@ private:
   std::vector<CView*> views;
   CView* mouseView = nullptr;  // the view tracking a drag
   std::atomic<bool> dirty{true};
-  std::unique_ptr<CVeltranWindowBackend> backend;
+  std::unique_ptr<WindowBackend> backend;
 };

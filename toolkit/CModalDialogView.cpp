@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 #include "toolkit/CColor.h"
 #include "toolkit/CFontRenderer.h"
 
@@ -206,8 +206,8 @@ int CModalDialogView::run(void* ownerWindow) {
   result = 0;
   pressedButton = 0;
   draw(picture);
-  std::unique_ptr<CVeltranModalSurface> shown = CVeltranModalSurface::createModalWindow(
-      caption, totalWidth, totalHeight, picture.data(), this, ownerWindow);
+  std::unique_ptr<ModalSurface> shown =
+      ModalSurface::createModalWindow(caption, totalWidth, totalHeight, picture.data(), this, ownerWindow);
   if (!shown) return cancelButton;
   surface = shown.get();
   const bool ended = shown->run();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CVeltranModalSurface.h"
+#include "platform/ModalSurface.h"
 #include "toolkit/CPixelBuffer.h"
 #include "toolkit/CRect.h"
 
@@ -22,7 +22,7 @@ struct CDialogItem {
   int id = 0;        // a button's result
 };
 
-class CModalDialogView : private CVeltranSurfaceEvents {
+class CModalDialogView : private SurfaceEvents {
 public:
   /// A dialog of width x height pixels with the given caption; defaultButton answers Return and
   /// cancelButton Escape and the close box.
@@ -74,5 +74,5 @@ private:
   int pressedButton = 0;  // the button held down by the mouse, drawn pushed in
   int result = 0;
   CPixelBuffer picture;
-  CVeltranModalSurface* surface = nullptr;  // while run() shows the dialog
+  ModalSurface* surface = nullptr;  // while run() shows the dialog
 };

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ CPopupMenuView::CPopupMenuView(const std::vector<std::string>& items)
   layout.draw(pixels, lit);
 }
 
-int CPopupMenuView::run(CVeltranWindowBackend& window, int x, int y) {
+int CPopupMenuView::run(WindowBackend& window, int x, int y) {
   if (layout.step(-1, 1) < 0) return -1;  // nothing to choose
-  std::unique_ptr<CVeltranModalSurface> shown =
+  std::unique_ptr<ModalSurface> shown =
       window.openPopupSurface(x, y, pixels.getWidth(), pixels.getHeight(), pixels.data(), this);
   if (!shown) return -1;
   surface = shown.get();

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/CVeltranModalSurface.h"
+#include "platform/ModalSurface.h"
 #include "toolkit/CMenuLayout.h"
 #include "toolkit/CPixelBuffer.h"
 
-class CVeltranWindowBackend;
+class WindowBackend;
 
-class CPopupMenuView : private CVeltranSurfaceEvents {
+class CPopupMenuView : private SurfaceEvents {
 public:
   explicit CPopupMenuView(const std::vector<std::string>& items);
 
   /// Shows the menu with its top-left corner at window point (x, y) of window and waits for the
   /// user. Returns the chosen entry, or -1 (also when the window offers no pop-up surface).
-  int run(CVeltranWindowBackend& window, int x, int y);
+  int run(WindowBackend& window, int x, int y);
 
   // The user's side, as the surface reports it: for run() and for tests.
   void onSurfaceShown(int x, int y) override;
@@ -42,7 +42,7 @@ private:
 
   CMenuLayout layout;
   CPixelBuffer pixels;
-  CVeltranModalSurface* surface = nullptr;  // while run() shows the menu
+  ModalSurface* surface = nullptr;  // while run() shows the menu
   Outcome state = Outcome::kOpen;
   int lit = -1;
   bool armed = false;  // a release may choose: the pointer moved, or a button was pressed inside

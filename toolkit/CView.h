@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 #include "toolkit/CRect.h"
 
 class CBitmap;

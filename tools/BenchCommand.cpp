@@ -3,7 +3,7 @@
 // Plug-ins may also run in other host processes (--worker), a Windows build under wine among them
 // (--wine). The rounds of all rows and block sizes take turns, on one core unless --cpu none, so
 // that every cell meets the same conditions: the same core and clock, and the same disturbances;
-// each round warms its row up again before it is timed (CVeltranBenchSubject.h).
+// each round warms its row up again before it is timed (BenchSubject.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/CVeltranProcessorAffinity.h"
-#include "tools/CVeltranArguments.h"
-#include "tools/CVeltranBenchSignal.h"
-#include "tools/CVeltranPluginBenchSubject.h"
-#include "tools/CVeltranWorkerBenchSubject.h"
+#include "platform/ProcessorAffinity.h"
+#include "tools/Arguments.h"
+#include "tools/BenchSignal.h"
 #include "tools/Commands.h"
+#include "tools/PluginBenchSubject.h"
+#include "tools/WorkerBenchSubject.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ const char kUsage[] =
     "[--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set NAME_OR_INDEX=VALUE ...]";
 
 // The floor: copying the signal's two channels block by block.
-class CVeltranMemcpySubject : public CVeltranBenchSubject {
+class MemcpySubject : public BenchSubject {
 public:
-  explicit CVeltranMemcpySubject(const CVeltranBenchSignal& signal)
+  explicit MemcpySubject(const BenchSignal& signal)
       : signal(signal), out(2, std::vector<float>(static_cast<size_t>(signal.frames()))) {}
   std::string name() const override { return "memcpy floor (stereo)"; }
   bool prepare(int blockFrames, std::string&) override {
@@ -57,7 +57,7 @@ private:
     return ns;
   }
 
-  const CVeltranBenchSignal& signal;
+  const BenchSignal& signal;
   std::vector<std::vector<float>> out;
   int block = 1;
 };
@@ -96,7 +96,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int runBench(int argc, char** argv) {
-  CVeltranArguments arguments;
+  Arguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"rate", "block", "seconds", "repeat", "set", "wine", "worker", "cpu"},
                        error))
@@ -142,20 +142,20 @@ int runBench(int argc, char** argv) {
   const std::string cpuText = arguments.value("cpu", "");
   std::string core = "any core";
   if (cpuText != "none") {
-    const std::vector<int> allowed = CVeltranProcessorAffinity::allowed();
+    const std::vector<int> allowed = ProcessorAffinity::allowed();
     long long cpu = allowed.empty() ? 0 : allowed.back();
     if (!cpuText.empty() && !parseInteger(cpuText, 0, 4095, cpu))
       return fail("--cpu must be a core's number or none", 2);
-    if (!CVeltranProcessorAffinity::pin(static_cast<int>(cpu), error)) return fail(error.c_str());
+    if (!ProcessorAffinity::pin(static_cast<int>(cpu), error)) return fail(error.c_str());
     core = "core " + std::to_string(cpu);
   }
 
   // Every plug-in is loaded and checked before anything is timed, so a bad path fails at once.
-  const CVeltranBenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
-  std::vector<std::unique_ptr<CVeltranBenchSubject>> subjects;
-  subjects.push_back(std::make_unique<CVeltranMemcpySubject>(signal));
+  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
+  std::vector<std::unique_ptr<BenchSubject>> subjects;
+  subjects.push_back(std::make_unique<MemcpySubject>(signal));
   for (const std::string& path : arguments.positional()) {
-    auto plugin = std::make_unique<CVeltranPluginBenchSubject>(signal);
+    auto plugin = std::make_unique<PluginBenchSubject>(signal);
     int status = 1;
     if (!plugin->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);
     subjects.push_back(std::move(plugin));
@@ -166,7 +166,7 @@ int runBench(int argc, char** argv) {
     workerOptions.push_back(set);
   }
   for (const Remote& remote : remotes) {
-    auto worker = std::make_unique<CVeltranWorkerBenchSubject>();
+    auto worker = std::make_unique<WorkerBenchSubject>();
     if (!worker->start(remote.command, remote.plugin, workerOptions, remote.label, error))
       return fail(error.c_str());
     subjects.push_back(std::move(worker));

@@ -1,13 +1,13 @@
 // vsthost bench-worker <plugin>: one plug-in's side of "vsthost bench --wine/--worker". It loads
 // the plug-in into this host (for example the Windows build under wine) and times passes over the
-// bench signal when asked on stdin; CVeltranWorkerBenchSubject.h has the conversation.
+// bench signal when asked on stdin; WorkerBenchSubject.h has the conversation.
 #include <cstdio>
 #include <string>
 
-#include "tools/CVeltranArguments.h"
-#include "tools/CVeltranBenchSignal.h"
-#include "tools/CVeltranPluginBenchSubject.h"
+#include "tools/Arguments.h"
+#include "tools/BenchSignal.h"
 #include "tools/Commands.h"
+#include "tools/PluginBenchSubject.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int say(const std::string& text, int status = 0) {
 }  // namespace
 
 int runBenchWorker(int argc, char** argv) {
-  CVeltranArguments arguments;
+  Arguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"rate", "seconds", "set"}, error)) return say("error " + error, 2);
   if (arguments.positional().size() != 1)
@@ -33,8 +33,8 @@ int runBenchWorker(int argc, char** argv) {
       !parseNumber(arguments.value("seconds", "2"), seconds) || seconds < 0.01 || seconds > 600.0)
     return say("error bad --rate or --seconds", 2);
 
-  const CVeltranBenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
-  CVeltranPluginBenchSubject plugin(signal);
+  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
+  PluginBenchSubject plugin(signal);
   int status = 1;
   if (!plugin.load(arguments.positional()[0], arguments.values("set"), error, status))
     return say("error " + error, status);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/CVeltranMeasurementRun.h"
-#include "tools/CVeltranPlot.h"
-#include "tools/CVeltranPluginIdentity.h"
-#include "tools/CVeltranToneDrive.h"
 #include "tools/Commands.h"
+#include "tools/MeasurementRun.h"
+#include "tools/Plot.h"
+#include "tools/PluginIdentity.h"
+#include "tools/ToneDrive.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ double toDb(double power) {
 }  // namespace
 
 int runCurve(int argc, char** argv) {
-  CVeltranMeasurementRun run;
+  MeasurementRun run;
   if (int status = run.parse(argc, argv, kUsage, {"hold", "step"})) return status;
   double hold = 0.0, step = 0.0;
   if (!parseNumber(run.arguments.value("hold", "2"), hold) || hold < 0.25 || hold > 60.0)
@@ -48,7 +48,7 @@ int runCurve(int argc, char** argv) {
   const size_t levels = inputDb.size();
 
   std::vector<double> power(levels, 0.0);
-  CVeltranToneDrive drive(run.plugin, run.rate, run.block);
+  ToneDrive drive(run.plugin, run.rate, run.block);
   drive.run(
       static_cast<long long>(levels) * holdFrames,
       [&](long long n) {
@@ -76,13 +76,13 @@ int runCurve(int argc, char** argv) {
   }
   std::printf("\n");
 
-  CVeltranPlot::Axis x{kLowestDb, 0.0, 10.0, 2.0, "input level (sine amplitude, dBFS)"};
-  CVeltranPlot::Axis y{std::floor(lowest / 10.0) * 10.0, std::ceil(highest / 10.0) * 10.0, 10.0, 2.0,
-                       "output level (RMS + 3.01 dB, dBFS)"};
+  Plot::Axis x{kLowestDb, 0.0, 10.0, 2.0, "input level (sine amplitude, dBFS)"};
+  Plot::Axis y{std::floor(lowest / 10.0) * 10.0, std::ceil(highest / 10.0) * 10.0, 10.0, 2.0,
+               "output level (RMS + 3.01 dB, dBFS)"};
   const int plotHeight = static_cast<int>(480 * (y.to - y.from) / 60.0);
-  CVeltranPlot plot(480, plotHeight, x, y);
-  plot.setTitle(run.title() + ": static curve, 1 kHz sine", CVeltranPluginIdentity::settingTexts(run.plugin));
-  CVeltranPlot::Series unity;
+  Plot plot(480, plotHeight, x, y);
+  plot.setTitle(run.title() + ": static curve, 1 kHz sine", PluginIdentity::settingTexts(run.plugin));
+  Plot::Series unity;
   unity.x = {kLowestDb, 0.0};
   unity.y = {kLowestDb, 0.0};
   unity.red = unity.green = unity.blue = 0.55;
@@ -90,7 +90,7 @@ int runCurve(int argc, char** argv) {
   unity.dashed = true;
   unity.label = "1:1";
   plot.add(unity);
-  CVeltranPlot::Series measured;
+  Plot::Series measured;
   measured.x = inputDb;
   measured.y = outputDb;
   measured.red = 0.05;

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/CVeltranArguments.h"
-#include "tools/CVeltranDemoSignal.h"
-#include "tools/CVeltranOutputFile.h"
-#include "tools/CVeltranWavWriter.h"
+#include "tools/Arguments.h"
 #include "tools/Commands.h"
+#include "tools/DemoSignal.h"
+#include "tools/OutputFile.h"
+#include "tools/WavWriter.h"
 
 int runGenerateDemo(int argc, char** argv) {
-  CVeltranArguments arguments;
+  Arguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"seconds", "rate", "channels"}, error)) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 1)
@@ -25,11 +25,11 @@ int runGenerateDemo(int argc, char** argv) {
     return fail("--channels must be 1 or 2", 2);
 
   const std::string& path = arguments.positional()[0];
-  CVeltranOutputFile output;
+  OutputFile output;
   if (!output.prepare(path, {}, error)) return fail(error.c_str());
   const std::vector<float> samples =
-      CVeltranDemoSignal::drums(static_cast<int>(rate), seconds, static_cast<int>(channels));
-  CVeltranWavWriter writer;
+      DemoSignal::drums(static_cast<int>(rate), seconds, static_cast<int>(channels));
+  WavWriter writer;
   const long long frames = static_cast<long long>(samples.size()) / channels;
   if (!writer.open(output, static_cast<int>(rate), static_cast<int>(channels), frames, error) ||
       !writer.write(samples.data(), frames, error) || !writer.finish(error) || !output.commit(error))

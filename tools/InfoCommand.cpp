@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/CVeltranArguments.h"
-#include "tools/CVeltranHostedPlugin.h"
-#include "tools/CVeltranPluginIdentity.h"
+#include "tools/Arguments.h"
 #include "tools/Commands.h"
+#include "tools/HostedPlugin.h"
+#include "tools/PluginIdentity.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ std::string decodeFlags(VstInt32 flags) {
 }  // namespace
 
 int runInfo(int argc, char** argv) {
-  CVeltranArguments arguments;
+  Arguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {}, error)) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 1) return fail("usage: vsthost info <plugin>", 2);
 
-  CVeltranHostedPlugin plugin;
+  HostedPlugin plugin;
   if (!plugin.load(arguments.positional()[0], error)) return fail(error.c_str());
 
   const VstIntPtr category = plugin.category();
@@ -70,7 +70,7 @@ int runInfo(int argc, char** argv) {
   std::printf("vendor version: %ld\n", static_cast<long>(plugin.vendorVersion()));
   std::printf("effect version: %d\n", plugin.version());
   std::printf("VST version:    %ld\n", static_cast<long>(plugin.vstVersion()));
-  std::printf("unique ID:      %s\n", CVeltranPluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  std::printf("unique ID:      %s\n", PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
   std::printf("category:       %s (%ld)\n", namedCategory ? kCategoryNames[category] : "other",
               static_cast<long>(category));
   std::printf("inputs:         %d\n", plugin.numInputs());

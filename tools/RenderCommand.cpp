@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/CVeltranArguments.h"
-#include "tools/CVeltranHostedPlugin.h"
-#include "tools/CVeltranOutputFile.h"
-#include "tools/CVeltranParameterAssignment.h"
-#include "tools/CVeltranPluginIdentity.h"
-#include "tools/CVeltranSignalStats.h"
-#include "tools/CVeltranWavReader.h"
-#include "tools/CVeltranWavWriter.h"
+#include "tools/Arguments.h"
 #include "tools/Commands.h"
+#include "tools/HostedPlugin.h"
+#include "tools/OutputFile.h"
+#include "tools/ParameterAssignment.h"
+#include "tools/PluginIdentity.h"
+#include "tools/SignalStats.h"
+#include "tools/WavReader.h"
+#include "tools/WavWriter.h"
 
 namespace {
 
@@ -50,24 +50,23 @@ void warnShort(const std::string& path, long long announced, long long held) {
       path.c_str(), announced, held, held);
 }
 
-void printLevels(const CVeltranSignalStats& input, const CVeltranSignalStats& output) {
+void printLevels(const SignalStats& input, const SignalStats& output) {
   std::printf("\n%-8s %11s %11s %12s %12s   (dBFS)\n", "channel", "input peak", "input RMS", "output peak",
               "output RMS");
   const int rows = input.channels() > output.channels() ? input.channels() : output.channels();
   for (int c = 0; c < rows; ++c) {
     const bool in = c < input.channels(), out = c < output.channels();
-    std::printf("%-8d %11s %11s %12s %12s\n", c + 1,
-                in ? CVeltranSignalStats::formatDb(input.peakDb(c)).c_str() : "",
-                in ? CVeltranSignalStats::formatDb(input.rmsDb(c)).c_str() : "",
-                out ? CVeltranSignalStats::formatDb(output.peakDb(c)).c_str() : "",
-                out ? CVeltranSignalStats::formatDb(output.rmsDb(c)).c_str() : "");
+    std::printf("%-8d %11s %11s %12s %12s\n", c + 1, in ? SignalStats::formatDb(input.peakDb(c)).c_str() : "",
+                in ? SignalStats::formatDb(input.rmsDb(c)).c_str() : "",
+                out ? SignalStats::formatDb(output.peakDb(c)).c_str() : "",
+                out ? SignalStats::formatDb(output.rmsDb(c)).c_str() : "");
   }
 }
 
 }  // namespace
 
 int runRender(int argc, char** argv) {
-  CVeltranArguments arguments;
+  Arguments arguments;
   std::string error;
   if (!arguments.parse(argc, argv, 2, {"block", "set"}, error)) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 3)
@@ -82,12 +81,12 @@ int runRender(int argc, char** argv) {
                 2);
 
   // Before anything is read: an output that is the input (or the plug-in) is refused here.
-  CVeltranOutputFile output;
+  OutputFile output;
   if (!output.prepare(outputPath, {inputPath, pluginPath}, error)) return fail(error.c_str());
 
-  CVeltranWavReader reader;
+  WavReader reader;
   if (!reader.open(inputPath, error)) return fail(error.c_str());
-  CVeltranHostedPlugin plugin;
+  HostedPlugin plugin;
   if (!plugin.load(pluginPath, error)) return fail(error.c_str());
   std::vector<int> source;
   if (!mapInputs(reader.channels(), plugin.numInputs(), source, error)) return fail(error.c_str());
@@ -95,12 +94,12 @@ int runRender(int argc, char** argv) {
 
   plugin.configure(reader.sampleRate(), static_cast<int>(block));
   const std::vector<std::string> sets = arguments.values("set");
-  if (!CVeltranParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
+  if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
 
   const int fileChannels = reader.channels(), inputs = plugin.numInputs(), outputs = plugin.numOutputs();
   std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n",
-              CVeltranPluginIdentity::displayName(plugin, pluginPath).c_str(), inputs, outputs,
-              CVeltranPluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+              PluginIdentity::displayName(plugin, pluginPath).c_str(), inputs, outputs,
+              PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
   std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(),
               reader.sampleRate(), fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
               static_cast<double>(reader.frames()) / reader.sampleRate());
@@ -108,10 +107,10 @@ int runRender(int argc, char** argv) {
   for (int i = 0; i < inputs; ++i)
     if (source[i] < 0) std::printf("mapping:  input %d gets silence\n", i + 1);
   std::printf("block:    %lld frames\n", block);
-  CVeltranParameterAssignment::printApplied(sets, plugin);
+  ParameterAssignment::printApplied(sets, plugin);
   if (reader.headerFrames() > reader.frames()) warnShort(inputPath, reader.headerFrames(), reader.frames());
 
-  CVeltranWavWriter writer;
+  WavWriter writer;
   if (!writer.open(output, reader.sampleRate(), outputs, reader.frames(), error)) return fail(error.c_str());
 
   std::vector<float> fileBlock(static_cast<size_t>(block) * fileChannels);
@@ -121,7 +120,7 @@ int runRender(int argc, char** argv) {
   std::vector<float*> inputPointers(inputs), outputPointers(outputs);
   for (int i = 0; i < inputs; ++i) inputPointers[i] = inputData[i].data();
   for (int o = 0; o < outputs; ++o) outputPointers[o] = outputData[o].data();
-  CVeltranSignalStats inputStats(fileChannels), outputStats(outputs);
+  SignalStats inputStats(fileChannels), outputStats(outputs);
 
   const bool showProgress = reader.frames() > kProgressSeconds * reader.sampleRate();
   int lastTenth = 0;
@@ -149,7 +148,7 @@ int runRender(int argc, char** argv) {
 
   // Read before suspending: the meters belong to the running effect, not to a stopped one.
   float meters[3] = {0.0f, 0.0f, 0.0f};
-  const bool veltran = CVeltranPluginIdentity::isVeltran(plugin);
+  const bool veltran = PluginIdentity::isVeltran(plugin);
   if (veltran)
     for (int i = 0; i < 3; ++i) meters[i] = plugin.getParameter(15 + i);
   plugin.suspend();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/CVeltranMeasurementRun.h"
-#include "tools/CVeltranPlot.h"
-#include "tools/CVeltranPluginIdentity.h"
-#include "tools/CVeltranToneDrive.h"
 #include "tools/Commands.h"
+#include "tools/MeasurementRun.h"
+#include "tools/Plot.h"
+#include "tools/PluginIdentity.h"
+#include "tools/ToneDrive.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ double niceStep(double span) {
 }  // namespace
 
 int runResponse(int argc, char** argv) {
-  CVeltranMeasurementRun run;
+  MeasurementRun run;
   if (int status = run.parse(argc, argv, kUsage, {"settle", "after"})) return status;
   double settle = 0.0, after = 0.0;
   if (!parseNumber(run.arguments.value("settle", "2"), settle) || settle < 0.2 || settle > 60.0)
@@ -76,7 +76,7 @@ int runResponse(int argc, char** argv) {
   auto windowOf = [rate](long long frame) { return frame * 1000 / rate; };
   const double quiet = std::pow(10.0, kQuietDb / 20.0);
   std::vector<double> inputPower(windows, 0.0), outputPower(windows, 0.0);
-  CVeltranToneDrive drive(run.plugin, run.rate, run.block);
+  ToneDrive drive(run.plugin, run.rate, run.block);
   drive.run((windows * rate + 999) / 1000,
             [&](long long n) {
               const long long w = windowOf(n);
@@ -114,20 +114,20 @@ int runResponse(int argc, char** argv) {
       highest = std::max(highest, gainDb[w]);
     }
   }
-  CVeltranPlot::Axis x{-static_cast<double>(kShownBeforeMs), static_cast<double>(kLoudMs + afterMs), 0, 0,
-                       "time after the step up (ms)"};
+  Plot::Axis x{-static_cast<double>(kShownBeforeMs), static_cast<double>(kLoudMs + afterMs), 0, 0,
+               "time after the step up (ms)"};
   x.major = niceStep(x.to - x.from);
   x.minor = x.major / 5;
-  CVeltranPlot::Axis y{std::floor(lowest / 5.0) * 5.0 - 5.0, std::max(5.0, std::ceil(highest / 5.0) * 5.0), 0,
-                       0, "gain (dB)"};
+  Plot::Axis y{std::floor(lowest / 5.0) * 5.0 - 5.0, std::max(5.0, std::ceil(highest / 5.0) * 5.0), 0, 0,
+               "gain (dB)"};
   y.major = niceStep(y.to - y.from);
   y.minor = y.major / 5;
-  CVeltranPlot plot(720, 320, x, y);
+  Plot plot(720, 320, x, y);
   plot.setTitle(run.title() + ": gain for a step from -30 to 0 dBFS and back, 1 kHz sine",
-                CVeltranPluginIdentity::settingTexts(run.plugin));
+                PluginIdentity::settingTexts(run.plugin));
   plot.addMarker(0.0, "to 0 dBFS");
   plot.addMarker(static_cast<double>(kLoudMs), "back to -30 dBFS");
-  CVeltranPlot::Series gain;
+  Plot::Series gain;
   gain.x = timeMs;
   gain.y = shownDb;
   gain.red = 0.75;

@@ -64,8 +64,7 @@ int CVeltranLV2UI::show() {
   if (ownWindow) return 0;
   ERect* rect = nullptr;
   editor.getRect(&rect);
-  ownWindow =
-      CVeltranTopLevelWindow::open(identity::kEffectName, rect->right - rect->left, rect->bottom - rect->top);
+  ownWindow = TopLevelWindow::open(identity::kEffectName, rect->right - rect->left, rect->bottom - rect->top);
   if (!ownWindow) return 1;
   for (bool& held : grabbed) held = false;
   editor.open(ownWindow->parentHandle());

@@ -22,7 +22,7 @@
 #include "effect/CVeltranEffect.h"
 #include "formats/lv2/LV2Messages.h"
 #include "formats/lv2/LV2Ports.h"
-#include "platform/CVeltranTopLevelWindow.h"
+#include "platform/TopLevelWindow.h"
 
 class CVeltranLV2UI : private CVeltranHostLink {
 public:
@@ -82,7 +82,7 @@ private:
   bool grabbed[kNumParameters] = {};
   /// The editor's three read-outs (15 to 17), as the host last reported their ports.
   float readouts[3] = {0.0f, 0.0f, 0.0f};
-  std::unique_ptr<CVeltranTopLevelWindow> ownWindow;
+  std::unique_ptr<TopLevelWindow> ownWindow;
   CVeltranEffect effect;
   /// Last: it holds a reference to the core as its effect, and goes first.
   CHalvoEditor editor;

@@ -1,5 +1,5 @@
 // The system's side of the editor's dialogs on POSIX: X11 has no dialogs of its own (the toolkit
-// draws the Save-As dialog and the message boxes on a CVeltranModalSurface), and web pages open through
+// draws the Save-As dialog and the message boxes on a ModalSurface), and web pages open through
 // xdg-open, started without a shell.
 #include <signal.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 
 SurfaceKey surfaceKeyOf(XKeyEvent& event, char* typed) {
   char text[8] = {};

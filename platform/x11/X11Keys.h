@@ -3,7 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/CVeltranModalSurface.h"
+#include "platform/ModalSurface.h"
 
 /// The key of event (its unshifted symbol), and in typed the single-byte character it types (0 for
 /// none).

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bindings/vst2/VstAbi.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 #include "support/RecordingHost.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
     return buffer;
   }
 
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
 };
 
 TEST_F(EntryPointTest, BothNamesAreExported) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bindings/vst2/VstAbi.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 #include "support/RecordingHost.h"
 
 namespace {
@@ -72,7 +72,7 @@ protected:
     }
   }
 
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
   EntryPoint entry = nullptr;
   RecordingHost host;
   std::vector<float> left, right;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bindings/vst2/VstAbi.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
 class PluginModule {
 public:
@@ -20,7 +20,7 @@ public:
 
 private:
   using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
   Entry entry = nullptr;
   const char* entryNameFound = "";
   std::string lastError;

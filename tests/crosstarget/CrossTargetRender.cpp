@@ -14,7 +14,7 @@
 
 #include "bindings/vst2/VstAbi.h"
 #include "crosstarget/TestSignal.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: crosstarget_render <library file> <output file>\n");
     return 2;
   }
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
   if (!library.open(argv[1])) {
     std::fprintf(stderr, "crosstarget_render: %s: %s\n", argv[1], library.error().c_str());
     return 1;

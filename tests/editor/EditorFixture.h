@@ -19,7 +19,7 @@
 #include "editor/CHalvoEditor.h"
 #include "editor/StatusText.h"
 #include "formats/vst2/CHalvoVST.h"
-#include "platform/CVeltranOffscreenWindow.h"
+#include "platform/OffscreenWindow.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolder.h"
 #include "support/DialogRecorder.h"
@@ -84,7 +84,7 @@ protected:
 
   void openEditor() {
     ASSERT_TRUE(editor->open(nullptr));
-    window = static_cast<CVeltranOffscreenWindow*>(editor->getFrame()->getBackend());
+    window = static_cast<OffscreenWindow*>(editor->getFrame()->getBackend());
   }
   CFrame& frame() { return *editor->getFrame(); }
 
@@ -152,7 +152,7 @@ protected:
   std::set<std::string> before;
   CHalvoVST* effect = nullptr;
   CHalvoEditor* editor = nullptr;
-  CVeltranOffscreenWindow* window = nullptr;
+  OffscreenWindow* window = nullptr;
 };
 
 }  // namespace editortest

@@ -8,7 +8,7 @@
 #include "PresetHome.h"
 #include "editor/CHalvoEditor.h"
 #include "formats/vst2/CHalvoVST.h"
-#include "platform/CVeltranOffscreenWindow.h"
+#include "platform/OffscreenWindow.h"
 #include "toolkit/CFrame.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   editor->idle();  // the meters read at the last idle are drawn by this one
 
-  auto* window = static_cast<CVeltranOffscreenWindow*>(editor->getFrame()->getBackend());
+  auto* window = static_cast<OffscreenWindow*>(editor->getFrame()->getBackend());
   if (!window->writePng(out)) {
     std::fprintf(stderr, "render_editor: could not write %s\n", out);
     return 1;

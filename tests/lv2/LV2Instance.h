@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/lv2/LV2Ports.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
 class LV2Instance {
 public:
@@ -29,7 +29,7 @@ public:
   const std::vector<float>& outputRight() const { return outRight; }
 
 private:
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
   const LV2_Descriptor* descriptor = nullptr;
   LV2_Handle handle = nullptr;
   std::vector<float> inLeft, inRight, outLeft, outRight;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bindings/vst2/VstAbi.h"
-#include "platform/CVeltranDynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
 class VSTInstance {
 public:
@@ -27,7 +27,7 @@ public:
 private:
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, float opt = 0.0f);
 
-  CVeltranDynamicLibrary library;
+  DynamicLibrary library;
   AEffect* effect = nullptr;
   std::vector<float> inLeft, inRight, outLeft, outRight;
   std::string failure;

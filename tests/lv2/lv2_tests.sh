@@ -92,8 +92,8 @@ binaries)
   readelf -d "$dsp" | grep NEEDED >dsp-needed.txt
   grep -qiE "libX11|libxcb" dsp-needed.txt && fail "the DSP library links X11: $(cat dsp-needed.txt)"
   nm -C "$dsp" >dsp-symbols.txt
-  grep -qE "CHalvoEditor|CFrame|CVeltranX11Window|PresetFolder" dsp-symbols.txt &&
-    fail "the DSP library holds editor or preset-file code: $(grep -E "CHalvoEditor|CFrame|CVeltranX11Window|PresetFolder" dsp-symbols.txt | head -3)"
+  grep -qE "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt &&
+    fail "the DSP library holds editor or preset-file code: $(grep -E "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt | head -3)"
   grep -q "CVeltranMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
   exports() { nm -D --defined-only "$1" | awk '$2 ~ /^[TtDdBbWwVv]$/ { print $3 }' | grep -vE '^(_edata|_end|__bss_start)$'; }
   [ "$(exports "$dsp")" = lv2_descriptor ] || fail "the DSP library exports: $(exports "$dsp" | tr '\n' ' ')"

@@ -65,7 +65,7 @@ TEST_F(Routing, KeysAndKnobModeReachTheEditor) {
 TEST_F(Routing, ADragReachesTheHostAsBeginEditIdleAndEndEditWithTheControlsTag) {
   dispatch(effEditOpen);
   editor->getFrame()->addView(new CAnimKnob(CRect(0, 0, 20, 20), nullptr, 5, 1, 20, nullptr, CPoint(0, 0)));
-  auto* window = static_cast<CVeltranOffscreenWindow*>(editor->getFrame()->getBackend());
+  auto* window = static_cast<OffscreenWindow*>(editor->getFrame()->getBackend());
   window->drag(10, 10, 10, 5);
   std::vector<VstInt32> opcodes;
   for (const HostCall& c : host.calls) {

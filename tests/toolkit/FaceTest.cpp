@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/CVeltranOffscreenWindow.h"
+#include "platform/OffscreenWindow.h"
 #include "toolkit/DemoFace.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(Face, DrawsTheArtworkAtItsPlacesAndCutsTheStatusLineAtTheWindowEdge) {
   // The preset name's box is black at its corners; the status text shows up inside the window.
   EXPECT_EQ(shown.at(245, 7), 0xFF000000u);
   EXPECT_EQ(shown.at(415, 21), 0xFF000000u);
-  const auto* window = static_cast<const CVeltranOffscreenWindow*>(frame->getBackend());
+  const auto* window = static_cast<const OffscreenWindow*>(frame->getBackend());
   EXPECT_EQ(window->shownPixel(659, 288), shown.at(659, 288));
   if (const char* dir = std::getenv("VELTRAN_SCREENSHOT_DIR")) {
     EXPECT_TRUE(window->writePng(std::string(dir) + "/toolkit-offscreen-face.png"));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/CVeltranOffscreenWindow.h"
+#include "platform/OffscreenWindow.h"
 #include "toolkit/CMenuLayout.h"
 #include "toolkit/CPopupMenuView.h"
 
@@ -140,7 +140,7 @@ TEST(CPopupMenuView, ChoosesByClickAndKeysAndIgnoresTheOpeningRelease) {
 
 TEST(CPopupMenuView, AWindowWithoutASurfaceChoosesNothing) {
   std::vector<std::uint32_t> pixels(20 * 20);
-  CVeltranOffscreenWindow window(20, 20, pixels.data(), nullptr);
+  OffscreenWindow window(20, 20, pixels.data(), nullptr);
   EXPECT_EQ(CPopupMenuView({"A", "B"}).run(window, 0, 0), -1);
 }
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/vst2/AudioEffectX.h"
-#include "platform/CVeltranOffscreenWindow.h"
+#include "platform/OffscreenWindow.h"
 #include "support/RecordingHost.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CBitmap.h"
@@ -94,7 +94,7 @@ protected:
   ToolkitTest() : effect(RecordingHost::callback), editor(new TestEditor(&effect)), listener(host) {
     editor->open(nullptr);
     frame = editor->getFrame();
-    window = static_cast<CVeltranOffscreenWindow*>(frame->getBackend());
+    window = static_cast<OffscreenWindow*>(frame->getBackend());
   }
 
   /// Adds view to the frame and returns it.
@@ -118,7 +118,7 @@ protected:
   TestEditor* editor;
   LoggingListener listener;
   CFrame* frame = nullptr;
-  CVeltranOffscreenWindow* window = nullptr;
+  OffscreenWindow* window = nullptr;
 };
 
 }  // namespace toolkit_test

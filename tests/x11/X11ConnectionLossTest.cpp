@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/CVeltranWindowBackend.h"
+#include "platform/WindowBackend.h"
 
 namespace {
 
-class NoEvents : public CVeltranWindowEvents {
+class NoEvents : public WindowEvents {
 public:
   bool onMouseDown(int, int, int) override { return false; }
   void onMouseMoved(int, int, int) override {}
@@ -66,8 +66,8 @@ TEST(X11ConnectionLoss, TheServerGoingAwayEndsNoProcess) {
   XSync(host, False);
   std::vector<std::uint32_t> pixels(40 * 30, 0xFF204060u);
   NoEvents events;
-  auto window = CVeltranWindowBackend::create(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
-                                              40, 30, pixels.data(), &events);
+  auto window = WindowBackend::create(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), 40, 30,
+                                      pixels.data(), &events);
   ASSERT_NE(window->nativeHandle(), nullptr);
   window->invalidate(0, 0, 40, 30);
   window->flush();

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/CVeltranOffscreenWindow.h"
-#include "platform/x11/CVeltranX11ErrorTrap.h"
-#include "platform/x11/CVeltranX11Window.h"
+#include "platform/OffscreenWindow.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Window.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(X11Test, ATrapTakesItsDisplaysErrorsAndForwardsOthers) {
   Display* own = XOpenDisplay(nullptr);
   ASSERT_NE(own, nullptr);
   {
-    CVeltranX11ErrorTrap trap(own);
+    X11ErrorTrap trap(own);
     badRequest(own);
     EXPECT_TRUE(trap.failedSoFar());
     EXPECT_EQ(trap.lastError(), BadWindow);
@@ -56,7 +56,7 @@ TEST_F(X11Test, ATrapTakesItsDisplaysErrorsAndForwardsOthers) {
     XSync(display, False);
     EXPECT_EQ(hostErrors, 1);
     {
-      CVeltranX11ErrorTrap inner(own);
+      X11ErrorTrap inner(own);
       EXPECT_FALSE(inner.failedSoFar());
       badRequest(own);
     }
@@ -72,13 +72,13 @@ TEST_F(X11Test, ATrapTakesItsDisplaysErrorsAndForwardsOthers) {
 
 TEST_F(X11Test, AStaleParentGivesAnOffscreenWindow) {
   std::vector<std::uint32_t> pixels(10 * 10);
-  auto backend = CVeltranWindowBackend::create(reinterpret_cast<void*>(std::uintptr_t{0x7FFFFFF}), 10, 10,
-                                               pixels.data(), nullptr);
-  EXPECT_NE(dynamic_cast<CVeltranOffscreenWindow*>(backend.get()), nullptr);
+  auto backend = WindowBackend::create(reinterpret_cast<void*>(std::uintptr_t{0x7FFFFFF}), 10, 10,
+                                       pixels.data(), nullptr);
+  EXPECT_NE(dynamic_cast<OffscreenWindow*>(backend.get()), nullptr);
   EXPECT_EQ(hostErrors, 0);
 }
 
-class NoEvents : public CVeltranWindowEvents {
+class NoEvents : public WindowEvents {
 public:
   bool onMouseDown(int, int, int) override { return false; }
   void onMouseMoved(int, int, int) override {}
@@ -98,9 +98,9 @@ TEST_F(X11Test, TheChildShowsTheFrameBufferAndSurvivesItsParent) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) pixels[y * w + x] = 0xFF000000u | (x * 4u << 16) | (y * 6u << 8) | 0x5Au;
   NoEvents events;
-  auto backend = CVeltranWindowBackend::create(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
-                                               w, h, pixels.data(), &events);
-  auto* window = dynamic_cast<CVeltranX11Window*>(backend.get());
+  auto backend = WindowBackend::create(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), w, h,
+                                       pixels.data(), &events);
+  auto* window = dynamic_cast<X11Window*>(backend.get());
   ASSERT_NE(window, nullptr);
   const Window child = static_cast<Window>(reinterpret_cast<std::uintptr_t>(window->nativeHandle()));
   Window root, childParent, *children = nullptr;

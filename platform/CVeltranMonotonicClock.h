@@ -1,9 +1,0 @@
-// A clock for timing benchmark rounds: monotonic (never set back), with a resolution well under a
-// microsecond, unaffected by changes of the wall-clock time.
-#pragma once
-
-class CVeltranMonotonicClock {
-public:
-  /// Nanoseconds since an arbitrary fixed point in the past; only differences mean anything.
-  static double nanoseconds();
-};

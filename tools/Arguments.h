@@ -1,0 +1,30 @@
+// A subcommand's arguments: positional words and "--name value" (or "--name=value") options.
+// Every option the subcommand accepts takes a value; repeating one keeps every value in order.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class Arguments {
+public:
+  /// Parses argv[first..argc); only the options named in accepted are allowed. On failure
+  /// returns false with a message in error.
+  bool parse(int argc, char** argv, int first, const std::vector<std::string>& accepted, std::string& error);
+
+  const std::vector<std::string>& positional() const { return words; }
+  bool has(const std::string& option) const { return options.count(option) != 0; }
+  /// The last value given for option, or fallback.
+  std::string value(const std::string& option, const std::string& fallback) const;
+  /// Every value given for option, in command-line order.
+  std::vector<std::string> values(const std::string& option) const;
+
+private:
+  std::vector<std::string> words;
+  std::map<std::string, std::vector<std::string>> options;
+};
+
+/// Parses a whole decimal integer within [minimum, maximum].
+bool parseInteger(const std::string& text, long long minimum, long long maximum, long long& result);
+/// Parses a whole finite decimal number.
+bool parseNumber(const std::string& text, double& result);

@@ -1,0 +1,81 @@
+// One VST 2.4 plug-in loaded from its library through the exported entry point, as a host loads
+// it, and driven offline on the calling thread. The tool never links a plug-in's code: everything
+// goes through the AEffect record and the dispatcher.
+//
+// Call order, which the plug-ins rely on: load (effOpen), configure (effSetSampleRate,
+// effSetBlockSize), resume (effMainsChanged 1, effStartProcess), process..., suspend
+// (effStopProcess, effMainsChanged 0); the destructor suspends if needed, then effClose.
+#pragma once
+
+#include <string>
+
+#include "bindings/vst2/VstAbi.h"
+#include "platform/DynamicLibrary.h"
+
+class HostedPlugin {
+public:
+  HostedPlugin() = default;
+  ~HostedPlugin();
+  HostedPlugin(const HostedPlugin&) = delete;
+  HostedPlugin& operator=(const HostedPlugin&) = delete;
+
+  /// Loads the library, creates the effect and opens it. On failure returns false with a
+  /// message in error and leaves nothing loaded.
+  bool load(const std::string& path, std::string& error);
+
+  /// Sets the sample rate (Hz) and the largest block (frames) that process will be given.
+  /// Only while suspended.
+  void configure(double sampleRate, int maxBlockSize);
+  void resume();
+  void suspend();
+
+  /// Runs one block: inputs holds numInputs() channel pointers, outputs numOutputs(). Uses
+  /// processReplacing where the plug-in offers it, else the accumulating process on cleared
+  /// outputs. Only while resumed.
+  void process(float** inputs, float** outputs, int frames);
+
+  int numInputs() const { return effect->numInputs; }
+  int numOutputs() const { return effect->numOutputs; }
+  int numParams() const { return effect->numParams; }
+  int numPrograms() const { return effect->numPrograms; }
+  VstInt32 flags() const { return effect->flags; }
+  VstInt32 uniqueID() const { return effect->uniqueID; }
+  VstInt32 version() const { return effect->version; }
+  VstInt32 initialDelay() const { return effect->initialDelay; }
+  bool usesReplacing() const;
+
+  std::string effectName() const { return textQuery(effGetEffectName, 0); }
+  std::string vendorString() const { return textQuery(effGetVendorString, 0); }
+  std::string productString() const { return textQuery(effGetProductString, 0); }
+  std::string programName() const { return textQuery(effGetProgramName, 0); }
+  VstIntPtr vendorVersion() const { return dispatch(effGetVendorVersion); }
+  VstIntPtr vstVersion() const { return dispatch(effGetVstVersion); }
+  VstIntPtr category() const { return dispatch(effGetPlugCategory); }
+  VstIntPtr tailSize() const { return dispatch(effGetTailSize); }
+
+  std::string parameterName(int index) const { return textQuery(effGetParamName, index); }
+  std::string parameterDisplay(int index) const { return textQuery(effGetParamDisplay, index); }
+  std::string parameterLabel(int index) const { return textQuery(effGetParamLabel, index); }
+  /// Normalised value (0..1) for a parameter; a few plug-ins answer other indices too.
+  float getParameter(int index) const { return effect->getParameter(effect, index); }
+  void setParameter(int index, float value) { effect->setParameter(effect, index, value); }
+
+  /// What the host answers to the plug-in's callbacks: the current settings.
+  double sampleRate() const { return currentSampleRate; }
+  int blockSize() const { return currentBlockSize; }
+
+private:
+  static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                            void* ptr, float opt);
+  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f) const;
+  std::string textQuery(VstInt32 opcode, VstInt32 index) const;
+  void unload();
+
+  DynamicLibrary library;
+  AEffect* effect = nullptr;
+  bool resumed = false;
+  double currentSampleRate = 44100.0;
+  int currentBlockSize = 512;
+};

@@ -1,0 +1,24 @@
+// One "--set NAME_OR_INDEX=VALUE" request, resolved against a loaded plug-in's parameters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class HostedPlugin;
+
+class ParameterAssignment {
+public:
+  /// Resolves text against plugin. The key matches a parameter name case-insensitively (spaces
+  /// around it ignored) before it is read as an index; the value is a normalised 0..1 number.
+  /// On failure returns false with a message in error.
+  static bool resolve(const std::string& text, const HostedPlugin& plugin, ParameterAssignment& result,
+                      std::string& error);
+  /// Resolves every text, then sets them in command-line order; nothing is set if one fails.
+  static bool applyAll(const std::vector<std::string>& texts, HostedPlugin& plugin, std::string& error);
+  /// Prints one "set:" line per text (already applied): index, name, value asked for, value read
+  /// back and the plug-in's display text.
+  static void printApplied(const std::vector<std::string>& texts, const HostedPlugin& plugin);
+
+  int index = 0;
+  float value = 0.0f;
+};

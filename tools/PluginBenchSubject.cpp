@@ -1,0 +1,58 @@
+#include "tools/PluginBenchSubject.h"
+
+#include "tools/BenchSignal.h"
+#include "tools/ParameterAssignment.h"
+#include "tools/PluginIdentity.h"
+
+float** PluginBenchSubject::Channels::at(long long offset) {
+  for (size_t c = 0; c < data.size(); ++c) pointers[c] = data[c].data() + offset;
+  return pointers.data();
+}
+
+bool PluginBenchSubject::load(const std::string& pluginPath, const std::vector<std::string>& sets,
+                              std::string& error, int& status) {
+  path = pluginPath;
+  status = 1;
+  if (!plugin.load(path, error)) return false;
+  if (plugin.numOutputs() < 1) {
+    error = "'" + path + "' has no audio outputs";
+    return false;
+  }
+  plugin.configure(signal.rate(), 512);
+  if (!ParameterAssignment::applyAll(sets, plugin, error)) {
+    error = path + ": " + error;
+    status = 2;
+    return false;
+  }
+  const long long frames = signal.frames();
+  in.data.assign(plugin.numInputs(), std::vector<float>());
+  for (int c = 0; c < plugin.numInputs(); ++c) in.data[c] = signal.channel(c);
+  in.pointers.resize(in.data.size());
+  out.data.assign(plugin.numOutputs(), std::vector<float>(frames, 0.0f));
+  out.pointers.resize(out.data.size());
+  return true;
+}
+
+std::string PluginBenchSubject::name() const {
+  return PluginIdentity::displayName(plugin, path) + " " + std::to_string(plugin.numInputs()) + "/" +
+         std::to_string(plugin.numOutputs());
+}
+
+bool PluginBenchSubject::prepare(int blockFrames, std::string&) {
+  block = blockFrames;
+  plugin.suspend();
+  plugin.configure(signal.rate(), block);
+  plugin.resume();
+  return true;
+}
+
+bool PluginBenchSubject::round(double& nsPerFrame, std::string& error) {
+  if (block <= 0) {
+    error = "a round before a block size";
+    return false;
+  }
+  const auto process = [&](long long offset, int n) { plugin.process(in.at(offset), out.at(offset), n); };
+  signal.timePass(block, process);
+  nsPerFrame = signal.timePass(block, process);
+  return true;
+}
