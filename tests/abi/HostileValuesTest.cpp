@@ -1,11 +1,14 @@
-// No value a host can send leaves the effect broken: each hostile position of each parameter,
-// with the other parameters at their ends, then the defaults again and a suspend and resume,
-// and the output must be what a fresh effect gives, through the library's exported entry.
+// No value a host can send leaves the effect broken, through the library's exported
+// entry: each hostile position of each parameter, with the other parameters at their ends, then
+// the defaults again and a suspend and resume, must leave the output what a fresh effect gives;
+// positions outside 0..1 are heard as the nearest setting while they stand.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
@@ -36,6 +39,15 @@ public:
     return effect->dispatcher(effect, opcode, index, value, nullptr, opt);
   }
   void set(int index, float value) { effect->setParameter(effect, index, value); }
+  float get(int index) { return effect->getParameter(effect, index); }
+  std::string display(int index) {
+    char text[256] = "(untouched)";
+    effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+    return text;
+  }
+  void processRaw(float** ins, float** outs, int frames) {
+    effect->processReplacing(effect, ins, outs, frames);
+  }
   void setAll(const float* values) {
     for (int i = 0; i < kParameters; ++i) set(i, values[i]);
   }
@@ -121,6 +133,110 @@ TEST_F(HostileValues, EveryParameterRecoversFromEveryHostilePosition) {
         ++cases;
       }
   EXPECT_EQ(cases, 8 * 7 * 3);
+}
+
+/// The largest makeup, +20 dB; the compressor itself never adds gain.
+constexpr float kLargestGain = 10.0f;
+
+/// Whether every sample of out is finite and within the largest gain of the input sample it
+/// came from (out holds the frames interleaved, as process gives them).
+struct Bounded {
+  int nonFinite = 0, louder = 0;
+  Bounded(const std::vector<float>& left, const std::vector<float>& right, const std::vector<float>& out) {
+    for (size_t i = 0; i < left.size(); ++i)
+      for (int c = 0; c < 2; ++c) {
+        const float x = out[2 * i + c], in = c == 0 ? left[i] : right[i];
+        if (!std::isfinite(x))
+          ++nonFinite;
+        else if (std::fabs(x) > kLargestGain * std::fabs(in) * 1.000001f)
+          ++louder;
+      }
+  }
+};
+
+/// A host bug or a preset file may give any finite position. While it stands, the output stays
+/// finite and no louder than the input plus the largest makeup, every read-out stays finite, and
+/// what the host reads back is what it set.
+TEST_F(HostileValues, PositionsOutsideTheRangeAreHeardAsTheNearestSetting) {
+  std::vector<float> sine(8192), noise(left.begin(), left.begin() + 8192);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = 0.7f * std::sin(2.0f * 3.14159265f * i / 48.0f);
+  float loudest[kParameters];
+  std::memcpy(loudest, kDefaults, sizeof loudest);
+  loudest[2] = 0.5f;  // threshold -30 dB: the signal is compressed, so the ratio acts
+  loudest[6] = 1.0f;  // makeup +20 dB: the largest gain the bound allows
+
+  struct Tally {
+    int cases = 0, nonFinite = 0, louder = 0, readouts = 0, readBack = 0;
+  };
+  auto check = [&](Tally& tally, const std::vector<std::pair<int, float>>& positions) {
+    Instance effect(entry);
+    effect.setAll(loudest);
+    for (const auto& p : positions) effect.set(p.first, p.second);
+    std::vector<float> out;
+    effect.process(sine, noise, out);
+    const Bounded bounded(sine, noise, out);
+    tally.nonFinite += bounded.nonFinite > 0;
+    tally.louder += bounded.louder > 0;
+    bool readoutsFinite = true;
+    for (int readout = 15; readout <= 17; ++readout)
+      readoutsFinite = readoutsFinite && std::isfinite(effect.get(readout));
+    tally.readouts += !readoutsFinite;
+    // The continuous parameters read back the position itself, not the end it is heard as.
+    for (const auto& p : positions) {
+      const float tolerance = 1e-5f * std::fmax(1.0f, std::fabs(p.second));
+      if (p.first >= 2 && p.first <= 6)
+        tally.readBack += !(std::fabs(effect.get(p.first) - p.second) <= tolerance);
+    }
+    ++tally.cases;
+  };
+  Tally single, grid;
+  for (int index = 1; index < kParameters; ++index)
+    for (float x = -12.0f; x <= 12.0f; x += 0.25f) check(single, {{index, x}});
+  for (float ratio = -12.0f; ratio <= 12.0f; ratio += 0.5f)
+    for (float threshold = -12.0f; threshold <= 12.0f; threshold += 1.0f)
+      check(grid, {{3, ratio}, {2, threshold}});
+  for (const Tally* t : {&single, &grid}) {
+    SCOPED_TRACE(t == &single ? "one parameter at a time" : "ratio and threshold together");
+    EXPECT_EQ(t->nonFinite, 0) << "of " << t->cases << " cases had non-finite samples";
+    EXPECT_EQ(t->louder, 0) << "of " << t->cases << " cases were louder than the input + 20 dB";
+    EXPECT_EQ(t->readouts, 0) << "of " << t->cases << " cases had a non-finite meter read-out";
+    EXPECT_EQ(t->readBack, 0) << "of " << t->cases << " cases read back another position";
+  }
+  EXPECT_EQ(single.cases, 8 * 97);
+  EXPECT_EQ(grid.cases, 49 * 25);
+}
+
+/// What the host reads back and is shown of a position outside 0..1, and which positions the
+/// effect refuses (the previous one stays).
+TEST_F(HostileValues, PositionsOutsideTheRangeReadBackAndShowAsSet) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    int index;
+    float position, readBack;
+    const char* display;
+  } cases[] = {
+      {1, 3.0f, 3.0f, "On"},
+      {2, -1.0f, -1.0f, "-60.00"},
+      {3, -2.0f, -2.0f, "-19.0:1"},
+      {3, 1e30f, 1e30f, "999999984824320"},  // cut to the display's 16 bytes
+      {4, 2.0f, 2.0f, "999999.7"},
+      {5, -1.0f, -1.0f, "0.5"},
+      {6, 10.0f, 10.0f, "380.00"},
+      {7, -2.0f, -2.0f, "Off"},
+      {8, 1.5f, 1.5f, "(untouched)"},  // Meter Mode 4: no such choice
+      // Refused: the defaults stay.
+      {2, inf, 0.0f, "0.00"},
+      {3, std::nanf(""), 0.1f, "2.0:1"},
+      {4, 1e30f, 0.5663233f, "50.0"},  // 1000^1e30 ms is no finite attack
+      {6, -inf, 0.5f, "0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "parameter " << c.index << " at " << c.position);
+    Instance effect(entry);
+    effect.set(c.index, c.position);
+    EXPECT_FLOAT_EQ(effect.get(c.index), c.readBack);
+    EXPECT_EQ(effect.display(c.index), c.display);
+  }
 }
 
 }  // namespace
