@@ -363,8 +363,22 @@ float CMeteredProcessor::setSampleRate(float rate) {
   return accepted;
 }
 
+bool CMeteredProcessor::hasAllBuffers(const float* const* inputs, const float* const* outputs) {
+  return inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
+}
+
+void CMeteredProcessor::clearOutputs(float* const* outputs, std::size_t frames) {
+  if (!outputs) return;
+  for (int channel = 0; channel < 2; ++channel)
+    if (outputs[channel]) std::fill(outputs[channel], outputs[channel] + frames, 0.0f);
+}
+
 void CMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
   if (frames <= 0) return;
+  if (!hasAllBuffers(inputs, outputs)) {
+    clearOutputs(outputs, static_cast<std::size_t>(frames));
+    return;
+  }
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];

@@ -1,7 +1,8 @@
-// No value a host can send leaves the effect broken, through the library's exported
+// No value or block a host can send leaves the effect broken, through the library's exported
 // entry: each hostile position of each parameter, with the other parameters at their ends, then
 // the defaults again and a suspend and resume, must leave the output what a fresh effect gives;
-// positions outside 0..1 are heard as the nearest setting while they stand.
+// positions outside 0..1 are heard as the nearest setting while they stand; a block with a
+// buffer missing produces nothing and leaves no trace.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,6 +237,63 @@ TEST_F(HostileValues, PositionsOutsideTheRangeReadBackAndShowAsSet) {
     effect.set(c.index, c.position);
     EXPECT_FLOAT_EQ(effect.get(c.index), c.readBack);
     EXPECT_EQ(effect.display(c.index), c.display);
+  }
+}
+
+/// Some hosts process while they set up, with buffers still missing. Such a block clears the
+/// outputs it has and changes nothing: the next whole block sounds as though it never came.
+TEST_F(HostileValues, ABlockWithABufferMissingProducesNothingAndLeavesNoTrace) {
+  const struct {
+    const char* what;
+    bool inputArray, outputArray;
+    bool channels[4];  // left in, right in, left out, right out
+  } cases[] = {
+      {"no input array", false, true, {true, true, true, true}},
+      {"no output array", true, false, {true, true, true, true}},
+      {"no arrays", false, false, {true, true, true, true}},
+      {"null channel pointers", true, true, {false, false, false, false}},
+      {"outputs only", true, true, {false, false, true, true}},
+      {"inputs only", true, true, {true, true, false, false}},
+      {"right channel only", true, true, {false, true, false, true}},
+      {"left input missing", true, true, {false, true, true, true}},
+      {"right output missing", true, true, {true, true, true, false}},
+  };
+  const int frames = 512;
+  const float* signal[2] = {left.data(), right.data()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance reference(entry), effect(entry);
+    for (Instance* e : {&reference, &effect}) {
+      e->set(2, 0.5f);  // -30 dB: the signal is compressed, so the engine's state shows
+      e->set(3, 0.6f);
+    }
+    std::vector<float> l(frames), r(frames), refL(frames), refR(frames);
+    for (int block = 0; block < 8; ++block) {
+      float* ins[2] = {const_cast<float*>(signal[0] + block * frames),
+                       const_cast<float*>(signal[1] + block * frames)};
+      if (block == 4) {
+        std::vector<float> bufferL(frames, 7.0f), bufferR(frames, 7.0f);
+        float* badIns[2] = {c.channels[0] ? ins[0] : nullptr, c.channels[1] ? ins[1] : nullptr};
+        float* badOuts[2] = {c.channels[2] ? bufferL.data() : nullptr,
+                             c.channels[3] ? bufferR.data() : nullptr};
+        effect.processRaw(c.inputArray ? badIns : nullptr, c.outputArray ? badOuts : nullptr, frames);
+        const std::vector<float> silence(frames, 0.0f);
+        if (c.outputArray && c.channels[2]) {
+          EXPECT_EQ(bufferL, silence);
+        }
+        if (c.outputArray && c.channels[3]) {
+          EXPECT_EQ(bufferR, silence);
+        }
+        for (int readout = 15; readout <= 17; ++readout)
+          EXPECT_EQ(effect.get(readout), reference.get(readout));
+      }
+      float* outs[2] = {l.data(), r.data()};
+      float* refOuts[2] = {refL.data(), refR.data()};
+      effect.processRaw(ins, outs, frames);
+      reference.processRaw(ins, refOuts, frames);
+      ASSERT_EQ(std::memcmp(l.data(), refL.data(), frames * sizeof(float)), 0) << "block " << block;
+      ASSERT_EQ(std::memcmp(r.data(), refR.data(), frames * sizeof(float)), 0) << "block " << block;
+    }
   }
 }
 
