@@ -68,10 +68,12 @@ void printLevels(const SignalStats& input, const SignalStats& output) {
 int runRender(int argc, char** argv) {
   Arguments arguments;
   std::string error;
-  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error)) return fail(error.c_str(), 2);
+  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error, {"no-wait"})) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 3)
     return fail(
-        "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...]", 2);
+        "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...] "
+        "[--no-wait]",
+        2);
   const std::string& pluginPath = arguments.positional()[0];
   const std::string& inputPath = arguments.positional()[1];
   const std::string& outputPath = arguments.positional()[2];
@@ -83,6 +85,7 @@ int runRender(int argc, char** argv) {
   // Before anything is read: an output that is the input (or the plug-in) is refused here.
   OutputFile output;
   if (!output.prepare(outputPath, {inputPath, pluginPath}, error)) return fail(error.c_str());
+  output.setWaitForReader(!arguments.has("no-wait"));
 
   WavReader reader;
   if (!reader.open(inputPath, error)) return fail(error.c_str());

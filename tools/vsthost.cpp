@@ -16,9 +16,11 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"info", runInfo, "info <plugin>",
      "identity, channels, flags and every parameter (index, name, display, label, value)"},
-    {"render", runRender, "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...]",
+    {"render", runRender,
+     "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...] [--no-wait]",
      "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
-     "      prints peak and RMS per channel (and Veltran's meters). Linux build only"},
+     "      prints peak and RMS per channel (and Veltran's meters). Into a FIFO that no process\n"
+     "      reads yet it waits for a reader, saying so, or with --no-wait fails at once. Linux build only"},
     {"curve", runCurve,
      "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1]"
      " [--rate 48000] [--block 512]",

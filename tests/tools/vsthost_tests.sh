@@ -149,6 +149,19 @@ output_safety)
     fail "writing into a closed FIFO succeeded"
   grep -q "Broken pipe" stderr.txt || fail "closed FIFO: $(cat stderr.txt)"
   wait
+  # No reader yet: the render says that it waits for one and goes on when one comes; with
+  # --no-wait it fails at once, with the reason.
+  "$vsthost" render "$veltran" stereo.wav pipe.wav --set Bypass=1 >/dev/null 2>waiting.txt &
+  writer=$!
+  for _ in $(seq 100); do grep -q "waiting" waiting.txt && break; sleep 0.1; done
+  grep -qF "waiting for a process to read the FIFO 'pipe.wav'" waiting.txt || fail "no word of the wait: $(cat waiting.txt)"
+  timeout 30 cat pipe.wav >from-pipe.wav
+  wait $writer || fail "the render that waited for its reader failed: $(cat waiting.txt)"
+  "$wavcompare" stereo.wav from-pipe.wav || fail "the reader that came later did not get the render"
+  timeout 30 "$vsthost" render "$veltran" stereo.wav pipe.wav --no-wait >/dev/null 2>stderr.txt &&
+    fail "--no-wait into a FIFO without a reader succeeded"
+  grep -q "no process is reading the FIFO" stderr.txt || fail "--no-wait: $(cat stderr.txt)"
+  expect_error "--no-wait with a value" "takes no value" render "$veltran" stereo.wav out.wav --no-wait=1
   no_temporaries "FIFOs" .
   # Standard output as the output, into a pipe: the file's bytes alone; the report goes to stderr.
   "$vsthost" render "$veltran" stereo.wav /dev/stdout --set Bypass=1 2>report.txt | cat >from-stdout.wav ||
