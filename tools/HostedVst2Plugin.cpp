@@ -1,7 +1,9 @@
-#include "tools/HostedPlugin.h"
+#include "tools/HostedVst2Plugin.h"
 
 #include <cstring>
 #include <vector>
+
+#include "tools/PluginIdentity.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ using EntryProc = AEffect*(VSTCALLBACK*)(audioMasterCallback);
 
 // The plug-in calls back during its entry, before the host could store itself in AEffect::user.
 // One load at a time runs on the tool's single thread, so one pointer is enough.
-HostedPlugin* loadingPlugin = nullptr;
+HostedVst2Plugin* loadingPlugin = nullptr;
 
 void copyText(void* destination, const char* text, size_t maxChars) {
   if (destination == nullptr) return;
@@ -36,11 +38,11 @@ void copyText(void* destination, const char* text, size_t maxChars) {
 
 }  // namespace
 
-HostedPlugin::~HostedPlugin() {
+HostedVst2Plugin::~HostedVst2Plugin() {
   unload();
 }
 
-bool HostedPlugin::load(const std::string& path, std::string& error) {
+bool HostedVst2Plugin::load(const std::string& path, std::string& error) {
   unload();
   if (!library.open(path)) {
     error = "cannot load plug-in library '" + path + "': " + library.error();
@@ -54,7 +56,7 @@ bool HostedPlugin::load(const std::string& path, std::string& error) {
     return false;
   }
   loadingPlugin = this;
-  AEffect* created = reinterpret_cast<EntryProc>(entry)(&HostedPlugin::hostCallback);
+  AEffect* created = reinterpret_cast<EntryProc>(entry)(&HostedVst2Plugin::hostCallback);
   loadingPlugin = nullptr;
   if (created == nullptr) {
     error = "the plug-in's entry point in '" + path + "' returned no effect";
@@ -82,33 +84,37 @@ bool HostedPlugin::load(const std::string& path, std::string& error) {
   return true;
 }
 
-void HostedPlugin::configure(double sampleRate, int maxBlockSize) {
+void HostedVst2Plugin::configure(double sampleRate, int maxBlockSize) {
   currentSampleRate = sampleRate;
   currentBlockSize = maxBlockSize;
   dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
   dispatch(effSetBlockSize, 0, maxBlockSize);
 }
 
-void HostedPlugin::resume() {
+void HostedVst2Plugin::resume() {
   if (resumed) return;
   dispatch(effMainsChanged, 0, 1);
   dispatch(effStartProcess);
   resumed = true;
 }
 
-void HostedPlugin::suspend() {
+void HostedVst2Plugin::suspend() {
   if (!resumed) return;
   dispatch(effStopProcess);
   dispatch(effMainsChanged, 0, 0);
   resumed = false;
 }
 
-bool HostedPlugin::usesReplacing() const {
+std::string HostedVst2Plugin::identifier() const {
+  return "unique ID " + PluginIdentity::formatUniqueID(uniqueID());
+}
+
+bool HostedVst2Plugin::usesReplacing() const {
   return effect->processReplacing != nullptr &&
          ((effect->flags & effFlagsCanReplacing) || effect->process == nullptr);
 }
 
-void HostedPlugin::process(float** inputs, float** outputs, int frames) {
+void HostedVst2Plugin::process(float** inputs, float** outputs, int frames) {
   if (usesReplacing()) {
     effect->processReplacing(effect, inputs, outputs, frames);
     return;
@@ -117,7 +123,7 @@ void HostedPlugin::process(float** inputs, float** outputs, int frames) {
   effect->process(effect, inputs, outputs, frames);
 }
 
-void HostedPlugin::unload() {
+void HostedVst2Plugin::unload() {
   if (effect != nullptr) {
     suspend();
     dispatch(effClose);
@@ -126,28 +132,29 @@ void HostedPlugin::unload() {
   library.close();
 }
 
-VstIntPtr HostedPlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                 float opt) const {
+VstIntPtr HostedVst2Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                     float opt) const {
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
-std::string HostedPlugin::textQuery(VstInt32 opcode, VstInt32 index) const {
+std::string HostedVst2Plugin::textQuery(VstInt32 opcode, VstInt32 index) const {
   std::vector<char> buffer(kTextBufferBytes, 0);
   dispatch(opcode, index, 0, buffer.data());
   buffer.back() = 0;
   return buffer.data();
 }
 
-VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                 VstIntPtr value, void* ptr, float opt) {
+VstIntPtr VSTCALLBACK HostedVst2Plugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                                     VstIntPtr value, void* ptr, float opt) {
   if (opcode == audioMasterVersion) return kVstVersion;
-  HostedPlugin* host =
-      effect != nullptr && effect->user != nullptr ? static_cast<HostedPlugin*>(effect->user) : loadingPlugin;
+  HostedVst2Plugin* host = effect != nullptr && effect->user != nullptr
+                               ? static_cast<HostedVst2Plugin*>(effect->user)
+                               : loadingPlugin;
   if (host == nullptr) return 0;
   return host->answer(opcode, index, value, ptr, opt);
 }
 
-VstIntPtr HostedPlugin::answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+VstIntPtr HostedVst2Plugin::answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   switch (opcode) {
     case audioMasterGetSampleRate:
       return static_cast<VstIntPtr>(currentSampleRate);
