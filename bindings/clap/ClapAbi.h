@@ -12,10 +12,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// Every function of the ABI is called with the C convention (cdecl on 32-bit Windows, whatever the
+// compiler's default); a module exports its entry record by name.
 #if defined(_WIN32) && !defined(_WIN64)
 #define CLAP_CALL __cdecl
 #else
 #define CLAP_CALL
+#endif
+#if defined(_WIN32)
+#define CLAP_EXPORT __declspec(dllexport)
+#else
+#define CLAP_EXPORT __attribute__((visibility("default")))
 #endif
 
 namespace clap {

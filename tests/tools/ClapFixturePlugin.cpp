@@ -11,12 +11,6 @@
 #include "bindings/clap/ClapAbi.h"
 #include "bindings/clap/ClapExtensions.h"
 
-#if defined(_WIN32)
-#define FIXTURE_EXPORT __declspec(dllexport)
-#else
-#define FIXTURE_EXPORT __attribute__((visibility("default")))
-#endif
-
 // What the host did, for the test to read; reset by each create.
 struct FixtureRecord {
   int processCalls;
@@ -31,7 +25,7 @@ struct FixtureRecord {
 };
 
 extern "C" {
-FIXTURE_EXPORT FixtureRecord fixture_record = {};
+CLAP_EXPORT FixtureRecord fixture_record = {};
 }
 
 namespace {
@@ -220,7 +214,7 @@ const clap::PluginFactory kFactory = {pluginCount, descriptorAt, create};
 
 #if FIXTURE_KIND != 2
 extern "C" {
-FIXTURE_EXPORT extern const clap::PluginEntry clap_entry;
+CLAP_EXPORT extern const clap::PluginEntry clap_entry;
 const clap::PluginEntry clap_entry = {clap::kVersion, entryInit, entryDeinit, getFactory};
 }
 #endif
