@@ -77,8 +77,9 @@ else()
   set(exports "")
   foreach(line ${symbol_lines})
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-    # Symbols the linker and the sanitizer runtimes add to every library are not ours.
-    if(name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR name MATCHES "^_*(asan|ubsan|lsan|sanitizer)")
+    # Symbols the linker and the sanitizer runtimes add to every library are not ours (AddressSanitizer
+    # gives each exported variable, such as clap_entry, an __odr_asan. indicator).
+    if(name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR name MATCHES "^_*(asan|ubsan|lsan|sanitizer|odr_asan)")
       continue()
     endif()
     list(APPEND exports "${name}")
