@@ -133,10 +133,10 @@ int HostedClapPlugin::channelsOf(const std::vector<clap::AudioPortInfo>& ports) 
 void HostedClapPlugin::readPorts() {
   inputPorts.clear();
   outputPorts.clear();
-  if (audioPorts == nullptr) return;  // no extension: no audio ports
+  // No extension: no audio ports.
   for (bool isInput : {true, false}) {
     std::vector<clap::AudioPortInfo>& ports = isInput ? inputPorts : outputPorts;
-    const uint32_t count = audioPorts->count(plugin, isInput);
+    const uint32_t count = audioPorts != nullptr ? audioPorts->count(plugin, isInput) : 0;
     for (uint32_t i = 0; i < count; ++i) {
       clap::AudioPortInfo info{};
       if (!audioPorts->get(plugin, i, isInput, &info)) continue;
@@ -144,6 +144,9 @@ void HostedClapPlugin::readPorts() {
       ports.push_back(info);
     }
   }
+  // Made here, not per block: the process call allocates nothing.
+  inputBuffers.assign(inputPorts.size(), clap::AudioBuffer{});
+  outputBuffers.assign(outputPorts.size(), clap::AudioBuffer{});
 }
 
 void HostedClapPlugin::readParameters() {
@@ -212,25 +215,25 @@ void HostedClapPlugin::process(float** inputs, float** outputs, int frames) {
     for (int c = 0; c < numOutputs(); ++c) std::memset(outputs[c], 0, sizeof(float) * frames);
     return;
   }
-  std::vector<clap::AudioBuffer> in(inputPorts.size()), out(outputPorts.size());
+  // The ports' channels are consecutive runs of the caller's pointers.
   int channel = 0;
   for (size_t p = 0; p < inputPorts.size(); ++p) {
-    in[p] = clap::AudioBuffer{inputs + channel, nullptr, inputPorts[p].channel_count, 0, 0};
+    inputBuffers[p] = clap::AudioBuffer{inputs + channel, nullptr, inputPorts[p].channel_count, 0, 0};
     channel += static_cast<int>(inputPorts[p].channel_count);
   }
   channel = 0;
   for (size_t p = 0; p < outputPorts.size(); ++p) {
-    out[p] = clap::AudioBuffer{outputs + channel, nullptr, outputPorts[p].channel_count, 0, 0};
+    outputBuffers[p] = clap::AudioBuffer{outputs + channel, nullptr, outputPorts[p].channel_count, 0, 0};
     channel += static_cast<int>(outputPorts[p].channel_count);
   }
   clap::Process call{};
   call.steady_time = steadyTime;
   call.frames_count = static_cast<uint32_t>(frames);
   call.transport = nullptr;
-  call.audio_inputs = in.data();
-  call.audio_outputs = out.data();
-  call.audio_inputs_count = static_cast<uint32_t>(in.size());
-  call.audio_outputs_count = static_cast<uint32_t>(out.size());
+  call.audio_inputs = inputBuffers.data();
+  call.audio_outputs = outputBuffers.data();
+  call.audio_inputs_count = static_cast<uint32_t>(inputBuffers.size());
+  call.audio_outputs_count = static_cast<uint32_t>(outputBuffers.size());
   call.in_events = &pendingList;
   call.out_events = &discardList;
   const int32_t status = plugin->process(plugin, &call);
@@ -331,6 +334,8 @@ void HostedClapPlugin::unload() {
   pluginExtensions.clear();
   inputPorts.clear();
   outputPorts.clear();
+  inputBuffers.clear();
+  outputBuffers.clear();
   parameters.clear();
   pending.clear();
   latencyFrames = tailLength = 0;

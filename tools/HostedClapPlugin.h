@@ -114,6 +114,7 @@ private:
   std::vector<std::string> pluginExtensions;
 
   std::vector<clap::AudioPortInfo> inputPorts, outputPorts;
+  std::vector<clap::AudioBuffer> inputBuffers, outputBuffers;  // one per port, for process
   std::vector<clap::ParamInfo> parameters;
   /// Changes not yet given to the plug-in, in the order they were made.
   std::vector<clap::EventParamValue> pending;
