@@ -89,8 +89,9 @@ int runRender(int argc, char** argv) {
 
   WavReader reader;
   if (!reader.open(inputPath, error)) return fail(error.c_str());
-  HostedPlugin plugin;
-  if (!plugin.load(pluginPath, error)) return fail(error.c_str());
+  const std::unique_ptr<HostedPlugin> hosted = HostedPlugin::open(pluginPath, error);
+  if (hosted == nullptr) return fail(error.c_str());
+  HostedPlugin& plugin = *hosted;
   std::vector<int> source;
   if (!mapInputs(reader.channels(), plugin.numInputs(), source, error)) return fail(error.c_str());
   if (plugin.numOutputs() < 1) return fail("the plug-in has no audio outputs");
@@ -100,9 +101,8 @@ int runRender(int argc, char** argv) {
   if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
 
   const int fileChannels = reader.channels(), inputs = plugin.numInputs(), outputs = plugin.numOutputs();
-  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n",
-              PluginIdentity::displayName(plugin, pluginPath).c_str(), inputs, outputs,
-              PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  std::printf("plug-in:  %s, %d in / %d out, %s\n", PluginIdentity::displayName(plugin, pluginPath).c_str(),
+              inputs, outputs, plugin.identifier().c_str());
   std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(),
               reader.sampleRate(), fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
               static_cast<double>(reader.frames()) / reader.sampleRate());

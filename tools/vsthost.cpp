@@ -1,4 +1,4 @@
-// vsthost: a small offline VST 2.4 host for trying plug-ins from the command line.
+// vsthost: a small offline host of VST 2.4 and CLAP plug-ins for trying them from the command line.
 #include <cstdio>
 #include <cstring>
 
@@ -49,13 +49,16 @@ const Subcommand kSubcommands[] = {
 void printHelp(FILE* out) {
   std::fprintf(out,
                "usage: vsthost <command> [arguments]\n\n"
-               "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main)\n"
-               "and drives it offline, as a host does.\n\ncommands:\n");
+               "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main),\n"
+               "or a CLAP module (a path ending in .clap) through clap_entry, and drives it offline,\n"
+               "as a host does.\n\ncommands:\n");
   for (const Subcommand& command : kSubcommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
-               "repeat it for several parameters.\n\n"
+               "repeat it for several parameters. A CLAP parameter maps the value across its range\n"
+               "(min + value * (max - min), stepped ones to the nearest step), or takes its plain value\n"
+               "as plain:VALUE, e.g. --set Threshold=plain:-30 (the range is in 'vsthost info').\n\n"
                "Output files appear only when the command succeeds: a new file replaces the old one\n"
                "at the end (a symbolic link keeps pointing at it); a device or FIFO is written\n"
                "straight through; an output that is one of the command's inputs is refused.\n");

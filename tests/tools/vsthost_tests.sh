@@ -337,6 +337,37 @@ zam_info)
   grep -q "^effect name: *Zam" info.txt || fail "no effect name: $(cat info.txt)"
   grep -q "^parameters: *0$" info.txt || grep -q "^    0  [^ ]" info.txt || fail "no parameter table: $(cat info.txt)"
   ;;
+clap_peer)
+  # Debian's ZamCompX2 as a CLAP module (zam-plugins): the same compressor as its VST 2.4 library,
+  # so at the same setting the two renders agree bit for bit, whatever the block size.
+  clap=/usr/lib/clap/ZamCompX2.clap vst=/usr/lib/vst/ZamCompX2-vst.so
+  [ -e "$clap" ] || skip "$clap is not installed"
+  "$vsthost" info "$clap" >info.txt || fail "info on $clap: $(cat info.txt)"
+  for line in "^format: *CLAP 1\." "^id: *com.zamaudio.ZamCompX2$" "^features: *audio-effect compressor stereo$" \
+    "^  port 0 .* 2 channels, .*flags main" "^parameters: *11$" "^ *4  4 *Threshold *0.000000 *-80.000000 *0.000000"; do
+    grep -q "$line" info.txt || fail "info lacks '$line': $(cat info.txt)"
+  done
+  generate in.wav --seconds 1
+  # Threshold -30 dB both ways: normalised 0.625 of -80..0, and the plain value.
+  "$vsthost" render "$clap" in.wav clap.wav --set Threshold=0.625 >render.txt 2>&1 || fail "render: $(cat render.txt)"
+  grep -q "CLAP id com.zamaudio.ZamCompX2" render.txt || fail "render names no CLAP id: $(cat render.txt)"
+  grep -q '"-30.000000"' render.txt || fail "Threshold=0.625 is not -30: $(cat render.txt)"
+  awk '$1 == 1 || $1 == 2 { if (!($5 < $3 - 6)) bad = 1; n++ } END { exit bad || n != 2 }' render.txt ||
+    fail "the output is not compressed: $(cat render.txt)"
+  "$vsthost" render "$clap" in.wav plain.wav --set Threshold=plain:-30 --block 37 >/dev/null || fail "plain render"
+  "$wavcompare" clap.wav plain.wav || fail "plain:-30 in blocks of 37 differs from 0.625 in blocks of 512"
+  "$vsthost" render "$clap" in.wav /dev/null --set Ratio=1 --set Makeup=1 >loud.txt || fail "loud render"
+  grep -qi "nan\|inf" loud.txt && fail "levels not finite: $(cat loud.txt)"
+  if [ -e "$vst" ]; then
+    "$vsthost" render "$vst" in.wav vst.wav --set Threshold=0.625 >/dev/null || fail "VST 2.4 render"
+    "$wavcompare" clap.wav vst.wav || fail "the CLAP render differs from the VST 2.4 library's"
+    expect_error "plain value on VST 2.4" "normalised only" render "$vst" in.wav out.wav --set Threshold=plain:-30
+  fi
+  expect_error "plain value out of range" "from -80 to 0" render "$clap" in.wav out.wav --set Threshold=plain:-81
+  "$vsthost" bench "$clap" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) 3/2 CLAP +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  ;;
 *)
   echo "unknown case $case_name" >&2
   exit 1
