@@ -6,6 +6,8 @@
 #include "tools/Commands.h"
 #include "tools/HostedPlugin.h"
 #include "tools/PluginIdentity.h"
+#include "tools/Vst3Commands.h"
+#include "tools/Vst3HostedPlugin.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ int runInfo(int argc, char** argv) {
   std::string error;
   if (!arguments.parse(argc, argv, 2, {}, error)) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 1) return fail("usage: vsthost info <plugin>", 2);
+  if (Vst3HostedPlugin::isVst3Path(arguments.positional()[0])) return runVst3Info(arguments.positional()[0]);
 
   HostedPlugin plugin;
   if (!plugin.load(arguments.positional()[0], error)) return fail(error.c_str());
