@@ -6,6 +6,12 @@
 
 namespace vst3host {
 
+HostApplication* HostApplication::shared() {
+  static HostApplication* const host = new HostApplication;
+  host->addRef();
+  return host;
+}
+
 tresult HostApplication::getName(String128 name) {
   copyUtf16("vsthost", name, 128);
   return kResultOk;

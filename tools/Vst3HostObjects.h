@@ -17,6 +17,11 @@ using namespace vst3;
 
 class HostApplication : public Vst3Object<IHostApplication> {
 public:
+  /// The process's one host object, with a reference for the caller. It is never deleted: a
+  /// plug-in may keep the context it was given past terminate and past its factory (DPF's do),
+  /// and the host outlives every module.
+  static HostApplication* shared();
+
   tresult VST3_API getName(String128 name) override;
   /// Makes IMessage and IAttributeList objects; nothing else.
   tresult VST3_API createInstance(TUID cid, TUID iid, void** obj) override;

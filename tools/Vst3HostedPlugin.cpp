@@ -45,7 +45,7 @@ bool ok(tresult result) {
 }  // namespace
 
 Vst3HostedPlugin::Vst3HostedPlugin()
-    : host(new vst3host::HostApplication),
+    : host(vst3host::HostApplication::shared()),
       handler(new vst3host::ComponentHandler),
       changes(new vst3host::ParameterChanges),
       reported(new vst3host::ParameterChanges),
