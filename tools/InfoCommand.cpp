@@ -10,6 +10,8 @@
 #include "tools/HostedClapPlugin.h"
 #include "tools/HostedVst2Plugin.h"
 #include "tools/PluginIdentity.h"
+#include "tools/Vst3Commands.h"
+#include "tools/Vst3HostedPlugin.h"
 
 namespace {
 
@@ -194,6 +196,7 @@ int runInfo(int argc, char** argv) {
   if (arguments.positional().size() != 1) return fail("usage: vsthost info <plugin>", 2);
 
   const std::string& path = arguments.positional()[0];
+  if (Vst3HostedPlugin::isVst3Path(path)) return runVst3Info(path);
   const std::unique_ptr<HostedPlugin> plugin = HostedPlugin::open(path, error);
   if (plugin == nullptr) return fail(error.c_str());
   if (const auto* clapPlugin = dynamic_cast<const HostedClapPlugin*>(plugin.get()))

@@ -11,6 +11,8 @@
 #include "tools/ParameterAssignment.h"
 #include "tools/PluginIdentity.h"
 #include "tools/SignalStats.h"
+#include "tools/Vst3Commands.h"
+#include "tools/Vst3HostedPlugin.h"
 #include "tools/WavReader.h"
 #include "tools/WavWriter.h"
 
@@ -77,6 +79,7 @@ int runRender(int argc, char** argv) {
   const std::string& pluginPath = arguments.positional()[0];
   const std::string& inputPath = arguments.positional()[1];
   const std::string& outputPath = arguments.positional()[2];
+  if (Vst3HostedPlugin::isVst3Path(pluginPath)) return runVst3Render(argc, argv);
   long long block = kDefaultBlock;
   if (!parseInteger(arguments.value("block", std::to_string(kDefaultBlock)), 1, kMaxBlock, block))
     return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(),

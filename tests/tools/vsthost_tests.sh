@@ -368,6 +368,52 @@ clap_peer)
     fail "bench: $(cat bench.txt)"
   grep -Eq '^ZamCompX2 \(Damien Zammit\) 3/2 CLAP +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
   ;;
+vst3_errors)
+  # A bundle without a module for this machine, a file that is no VST3 module, and a bad --set.
+  generate stereo.wav --seconds 0.3
+  mkdir -p Empty.vst3/Contents
+  cp "$(fixture stereo)" NotVst3.vst3
+  expect_error "bundle without a module" "cannot load VST3 module" render Empty.vst3 stereo.wav out.wav
+  expect_error "VST 2.4 library named .vst3" "exports no ModuleEntry" info NotVst3.vst3
+  expect_error "bench of an empty bundle" "cannot load VST3 module" bench Empty.vst3 --seconds 0.01
+  zam3=/usr/lib/vst3/ZamCompX2.vst3
+  if [ -d "$zam3" ]; then
+    expect_error "unknown VST3 parameter" "no parameter named 'Wibble'" render "$zam3" stereo.wav out.wav --set Wibble=0.5
+    expect_error "VST3 value out of range" "normalised number from 0 to 1" render "$zam3" stereo.wav out.wav \
+      --set Threshold=2
+  fi
+  ;;
+vst3_peer)
+  # Debian's ZamCompX2 as a VST3 bundle (a processor and a controller of its own, connected, and
+  # a side-chain bus left off): info lists it, a render at -40 dB and 10.5:1 compresses, bit for
+  # bit as its VST 2.4 build does at the same settings (the same DSP; in VST3 the values reach
+  # the processor as parameter changes in the first block), and bench times it.
+  zam3=/usr/lib/vst3/ZamCompX2.vst3 zam2=/usr/lib/vst/ZamCompX2-vst.so
+  [ -d "$zam3" ] || skip "$zam3 is not installed"
+  "$vsthost" info "$zam3" >info.txt 2>&1 || fail "info: $(cat info.txt)"
+  for line in '^class name: *ZamCompX2$' '^category: *Audio Module Class$' '^subcategories: *Fx|Dynamics' \
+    '^factory vendor: *Damien Zammit$' '^factory url: *http' '^class ID: *[0-9A-F]{32}$' \
+    '^controller: *a class of its own, connected$' '^input bus: *"[^"]*", 2 channels, main, active$' \
+    '^input bus: .*aux$' '^output bus: *"[^"]*", 2 channels, main, active$' '^parameters: *[1-9][0-9]*$' \
+    '^ +[0-9]+ +[0-9]+  Threshold +dB +[0-9.]+ +0 automate +-?[0-9.]+$'; do
+    grep -Eq -- "$line" info.txt || fail "info lacks /$line/: $(cat info.txt)"
+  done
+  generate stereo.wav --seconds 1
+  settings=(--set Threshold=0.5 --set Ratio=0.5)
+  "$vsthost" render "$zam3" stereo.wav out3.wav "${settings[@]}" >render.txt 2>&1 || fail "render: $(cat render.txt)"
+  # Every level a finite number, and the output's RMS at least 10 dB under the input's.
+  awk '/^[12] / { n++; if ($2 !~ /^-?[0-9.]+$/ || $3 !~ /^-?[0-9.]+$/ || $4 !~ /^-?[0-9.]+$/ || $5 !~ /^-?[0-9.]+$/ || $5 > $3 - 10) bad = 1 }
+       END { exit !(n == 2 && !bad) }' render.txt || fail "render is not finite and compressed: $(cat render.txt)"
+  if [ -e "$zam2" ]; then
+    "$vsthost" render "$zam2" stereo.wav out2.wav "${settings[@]}" >/dev/null 2>&1 || fail "VST 2.4 render of $zam2"
+    "$wavcompare" out3.wav out2.wav || fail "the VST3 render differs from the VST 2.4 one"
+  fi
+  "$vsthost" bench "$zam3" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) VST3 2/2 +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  # DPF reports a host's misuse (a null queue it needs, say) as an assertion on stderr.
+  ! grep -i "assertion" info.txt render.txt bench.txt || fail "the plug-in reports assertions"
+  ;;
 *)
   echo "unknown case $case_name" >&2
   exit 1
