@@ -1,4 +1,4 @@
-// The compressor engine, one frame at a time. CompressorBlock is the same arithmetic for a block
+// The compressor engine, one frame at a time. CVeltranCompressorBlock is the same arithmetic for a block
 // of frames with the state in registers; the two must stay bit for bit alike.
 #include "dsp/CVeltranCompressor.h"
 
@@ -54,7 +54,7 @@ bool usesRate(int index) {
 CVeltranCompressor::CVeltranCompressor(double rate)
     : sampleRate(atLeastMinimumRate(rate)),
       settings(),
-      kneeHalfWidthDb(1.0),
+      kneeHalfWidthDb(detector::kKneeHalfWidthDb),
       gain(0),
       envelope(0),
       level(0),
@@ -101,10 +101,10 @@ bool CVeltranCompressor::derive(int index, double value, double rate, Compressor
       s.releaseCoef = sixtyDbCoefficient(s.releaseMs, rate);
       return allFinite({s.releaseMs, s.releaseCoef});
     case kThreshold:
-      // The knee edges sit one half-width (1 dB, written as a literal) either side.
+      // The knee edges sit one half-width either side.
       s.thresholdDb = -60.0 * value;
-      s.kneeLow = std::exp((s.thresholdDb - 1.0) * kLn10 / 20.0);
-      s.kneeHigh = std::exp((s.thresholdDb + 1.0) * kLn10 / 20.0);
+      s.kneeLow = std::exp((s.thresholdDb - detector::kKneeHalfWidthDb) * kLn10 / 20.0);
+      s.kneeHigh = std::exp((s.thresholdDb + detector::kKneeHalfWidthDb) * kLn10 / 20.0);
       return allFinite({s.thresholdDb, s.kneeLow, s.kneeHigh});
     case kRatio:
       s.ratio = floatStepPower(10.0, value);

@@ -5,7 +5,7 @@
 // publish the controls, each one whole (a relaxed atomic). The audio thread derives every
 // coefficient from the published controls itself, at the start of each block (refreshSettings),
 // so a block never computes with the coefficient of one setting and the complement of another.
-// computeGain and CompressorBlock, its block form, run on the audio thread and own the state and
+// computeGain and CVeltranCompressorBlock, its block form, run on the audio thread and own the state and
 // the derived settings. reset() writes the state too: the host calls it on resume, while no
 // audio is being processed.
 //
@@ -18,12 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
-/// The detector's moving average: the last 64 decimated detector inputs, each already times 0.25.
-struct DetectorWindow {
-  double entries[64];
-  int32_t writeIndex;  // entry to replace next, 0..63
-  double sum;          // running sum of the entries
-};
+#include "dsp/DetectorWindow.h"
 
 /// What the engine computes with, derived from the controls; every value finite.
 struct CompressorSettings {
@@ -34,8 +29,8 @@ struct CompressorSettings {
   double detectorMode;          // above 0.5 Peak, otherwise RMS
   double gainSmoothCoef;        // attackCoef / 4: the output smoother's weight on the previous gain
   double gainSmoothComplement;  // 1 - gainSmoothCoef
-  double kneeLow;               // linear level where the knee begins, 1 dB below the threshold
-  double kneeHigh;              // linear level where the knee ends, 1 dB above the threshold
+  double kneeLow;               // linear level where the knee begins, a half-width below the threshold
+  double kneeHigh;              // linear level where the knee ends, a half-width above the threshold
   double slope;                 // (ratio - 1) / ratio
   double attackCoef;            // one-pole coefficient while the envelope rises
   double releaseCoef;           // one-pole coefficient while the envelope falls
@@ -75,11 +70,11 @@ public:
   /// Whether a control value gives a finite setting and finite coefficients.
   static bool acceptsControl(int index, double value);
   /// Audio thread: brings the derived settings up to date with the controls last set.
-  /// computeGain and CompressorBlock do this themselves.
+  /// computeGain and CVeltranCompressorBlock do this themselves.
   void refreshSettings();
 
 protected:
-  friend class CompressorBlock;
+  friend class CVeltranCompressorBlock;
 
   /// The control's setting and coefficients for value at the given rate; false if any is not
   /// finite (settings then holds a partial result).
@@ -94,7 +89,7 @@ protected:
   CompressorSettings settings;
   double derivedControl[kNumControls];
   double derivedRate[kNumControls];
-  double kneeHalfWidthDb;  // constant 1.0 from construction on
+  double kneeHalfWidthDb;  // detector::kKneeHalfWidthDb from construction on
   double gain;
   double envelope;
   double level;

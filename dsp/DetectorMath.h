@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/DetectorWindow.h"
 #include "dsp/ElementaryFunctions.h"
 
 namespace detector {
@@ -19,7 +20,9 @@ constexpr double kGuardIdentityFloor = 0.015625;
 /// A window sum below this is silence (it also catches a sum driven negative by rounding).
 constexpr double kSilentSum = 1e-6;
 constexpr double kEntryWeight = 0.25;
-constexpr int kWindowLength = 64;
+/// The soft knee spans this many dB either side of the threshold: the knee edges are derived
+/// from it and the gain computer's quadratic is scaled by it.
+constexpr double kKneeHalfWidthDb = 1.0;
 /// 20 / ln(10): ln(envelope) times this is the envelope in dB.
 constexpr double kDbPerNeper = 8.685889638065037;
 /// ln(10) / 20: dB times this is the natural logarithm of the linear gain.

@@ -5,7 +5,7 @@
 // Threads: every call comes from the editor's window thread (the host's user-interface thread).
 #pragma once
 
-class ProgramStore;
+class CVeltranProgramStore;
 
 class CEditorEffect {
 public:
@@ -20,7 +20,7 @@ public:
   virtual void beginParameterEdit(int index) = 0;
   virtual void endParameterEdit(int index) = 0;
   /// The presets, their names and the program name.
-  virtual ProgramStore& programStore() = 0;
+  virtual CVeltranProgramStore& programStore() = 0;
   /// The host is to redraw what it shows of the effect (after a save).
   virtual void displayChanged() = 0;
 };

@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CControlListener.h"
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CControlListener.h"
 
 class CAnimKnob;
 class CBitmap;

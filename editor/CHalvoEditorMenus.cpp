@@ -4,20 +4,20 @@
 #include <cstring>
 #include <string>
 
+#include "controls/CButtonMenu.h"
+#include "controls/CStaticText.h"
 #include "editor/CEditorEffect.h"
 #include "editor/CHalvoEditor.h"
 #include "editor/EditorMenus.h"
 #include "editor/SaveFailureText.h"
-#include "editor/controls/CButtonMenu.h"
-#include "editor/controls/CStaticText.h"
-#include "editor/toolkit/CFrame.h"
-#include "editor/toolkit/EditorDialogs.h"
 #include "parameters/EffectIdentity.h"
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/EditorDialogs.h"
 
 void CHalvoEditor::fillPresetMenu() {
   if (!presetMenu) return;
-  ProgramStore& programs = link.programStore();
+  CVeltranProgramStore& programs = link.programStore();
   presetMenu->removeAllEntry();
   presetMenu->addEntry(kFactorySettingEntry);
   presetMenu->addEntry(kSeparatorEntry);

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "editor/EditorMenus.h"
-#include "editor/toolkit/CRect.h"
 #include "parameters/ParameterDefinitions.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/CRect.h"
 
 class CBitmap;
 class CControl;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
 
 /// "The preset could not be saved.", the folder, and the reason in words. extraAccessHint, when
 /// given and the system denied access, follows as a line of its own (on Windows: how the preset

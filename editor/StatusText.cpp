@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "parameters/ParameterTable.h"
+#include "parameters/CVeltranParameterTable.h"
 
 void formatStatusText(float value, char* text, void* userData) {
   const int index = userData ? *static_cast<const std::int32_t*>(userData) : 0;

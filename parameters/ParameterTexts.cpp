@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "parameters/CVeltranParameterTable.h"
 #include "parameters/ParameterCurves.h"
-#include "parameters/ParameterTable.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ float statusLinePower(double base, float v) {
 
 }  // namespace
 
-void ParameterTable::getParameterDisplay(int index, char* text) const {
+void CVeltranParameterTable::getParameterDisplay(int index, char* text) const {
   if (!isParameterIndex(index)) return;
   const ParameterRecord& record = records[index];
   const ParameterDefinition& row = kParameterDefinitions[index];

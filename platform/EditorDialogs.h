@@ -1,5 +1,5 @@
 // Whether the effect may claim an editor: the one question of the editor's dialogs that the effect's
-// link asks. The dialogs themselves are editor/toolkit/EditorDialogs.h.
+// link asks. The dialogs themselves are toolkit/EditorDialogs.h.
 #pragma once
 
 namespace editordialogs {

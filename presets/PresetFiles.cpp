@@ -4,10 +4,10 @@
 #include <string>
 
 #include "parameters/EffectIdentity.h"
+#include "presets/CVeltranProgramStore.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFileName.h"
 #include "presets/PresetFolder.h"
-#include "presets/ProgramStore.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool findPresetFolder(char* folder, SaveOutcome& outcome) {
 // place; a path that does not start with the preset folder is refused. Nothing changes unless
 // the file was written: the record's name and values, the program name and, last, the caller's
 // buffer, which then holds the written file's path (folder, file name, ".prg").
-SaveOutcome ProgramStore::savePresetFile(char* path) {
+SaveOutcome CVeltranProgramStore::savePresetFile(char* path) {
   if (path == nullptr) return outcomeOf(SaveOutcome::kPathTooLong, "");
   const size_t pathLength = strnlen(path, kMaxPresetPath + 1);
   if (pathLength > kMaxPresetPath)
@@ -79,7 +79,7 @@ SaveOutcome ProgramStore::savePresetFile(char* path) {
   return outcomeOf(SaveOutcome::kSaved, folder);
 }
 
-bool ProgramStore::loadPresetFile(int index, const char* path) {
+bool CVeltranProgramStore::loadPresetFile(int index, const char* path) {
   if (index < 0 || index >= kNumPresetRecords || path == nullptr || !hasPresetExtension(path)) return false;
   // One byte more than a preset file: a longer file shows itself by filling it.
   unsigned char bytes[kPresetFileSize + 1];
@@ -91,7 +91,7 @@ bool ProgramStore::loadPresetFile(int index, const char* path) {
 
 // Records 2 to 511 take the qualifying files in the order the system lists them; once record
 // 511 is filled the search ends and further files are passed over.
-int ProgramStore::loadPresetFolder(const char* folder) {
+int CVeltranProgramStore::loadPresetFolder(const char* folder) {
   if (folder == nullptr) return 0;
   const size_t folderLength = strnlen(folder, kMaxPresetPath + 1);
   if (folderLength + 1 > kMaxPresetPath) return 0;  // no room for the search pattern "folder*"
@@ -108,7 +108,7 @@ int ProgramStore::loadPresetFolder(const char* folder) {
   return next > 2 ? next : 0;
 }
 
-int ProgramStore::reloadPresetFolder() {
+int CVeltranProgramStore::reloadPresetFolder() {
   // Without a folder there is nothing to list; reading an empty or stale path instead would pick
   // up whatever files lie in the current directory.
   if (buildPresetFolder(identity::kEffectName, presetFolder))
@@ -118,7 +118,7 @@ int ProgramStore::reloadPresetFolder() {
   return presetCount;
 }
 
-SaveOutcome ProgramStore::savePreset(const char* typedName) {
+SaveOutcome CVeltranProgramStore::savePreset(const char* typedName) {
   char path[256] = {};
   SaveOutcome outcome;
   if (!findPresetFolder(path, outcome)) return outcome;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 #include "tools/HostedPlugin.h"
 
 class HostedVst2Plugin : public HostedPlugin {

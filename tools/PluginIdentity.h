@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 class HostedPlugin;
 

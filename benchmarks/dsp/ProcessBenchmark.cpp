@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void reportPerFrame(benchmark::State& state, int frames) {
 /// state.range(0) frames per call; state.range(1) the Mode control: 1 Peak, 0 RMS.
 void BM_ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  CMeteredProcessor effect(48000.0f);
+  CVeltranMeteredProcessor effect(48000.0f);
   // -20 dB threshold, ratio control 0.6 (about 4:1), 10 ms attack, 100 ms release, at 48 kHz.
   CVeltranCompressor& engine = effect.compressor;
   engine.setControl(CVeltranCompressor::kThreshold, 20.0 / 60.0);

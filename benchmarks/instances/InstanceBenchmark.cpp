@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 namespace {
 

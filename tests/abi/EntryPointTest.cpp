@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "bindings/vst2/VstAbi.h"
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
 #include "support/RecordingHost.h"
 
 namespace {

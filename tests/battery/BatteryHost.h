@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 class BatteryHost {
 public:

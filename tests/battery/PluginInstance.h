@@ -2,7 +2,7 @@
 // Calls are made on the caller's thread; the caller decides which thread plays which host role.
 #pragma once
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 class PluginInstance {
 public:

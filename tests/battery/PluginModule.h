@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "bindings/vst2/VstAbi.h"
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
 
 class PluginModule {
 public:

@@ -12,9 +12,9 @@
 #include <limits>
 #include <vector>
 
+#include "bindings/vst2/VstAbi.h"
 #include "crosstarget/TestSignal.h"
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
 
 namespace {
 

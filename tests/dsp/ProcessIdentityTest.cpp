@@ -1,6 +1,7 @@
-// The block loop is fast only: against a plain per-frame transcription of the process loop that
-// calls the engine's virtual computeGain, every output sample and every meter must be the same
-// bits, over minutes of varied signal, with settings changing between blocks.
+// The block loop is fast only: against the plain per-frame reference of the process loop
+// (dsp/CVeltranReferenceLoop.h), which calls the engine's virtual computeGain, every output sample
+// and every meter must be the same bits, over minutes of varied signal, with settings changing
+// between blocks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,61 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
+#include "dsp/CVeltranReferenceLoop.h"
 
 namespace {
-
-float flushTiny(float x) {
-  const float sum = x + 1e-18f;
-  return sum - 1e-18f;
-}
-
-/// A follower takes a new value only if it is greater and finite.
-float follow(float peak, float value, double decay) {
-  return peak < value && std::isfinite(value) ? value : static_cast<float>(peak * decay);
-}
-
-/// The process loop frame by frame, as plainly as it can be written: the engine's own computeGain
-/// and five followers of its own, next to the effect's processor whose settings it reads.
-struct ReferenceLoop {
-  void process(CMeteredProcessor& e, float** inputs, float** outputs, int frames) {
-    const double decay = e.getMeterDecay();
-    for (int i = 0; i < frames; ++i) {
-      if (e.getBypass() >= 0.5f) {
-        const float left = inputs[0][i], right = inputs[1][i];
-        outputs[0][i] = left;
-        outputs[1][i] = right;
-        inL = flushTiny(static_cast<float>(inL * decay));
-        inR = flushTiny(static_cast<float>(inR * decay));
-        reduction = flushTiny(static_cast<float>(reduction * decay));
-        outL = flushTiny(static_cast<float>(outL * decay));
-        outR = flushTiny(static_cast<float>(outR * decay));
-      } else {
-        const float left = flushTiny(inputs[0][i]);
-        const float right = flushTiny(inputs[1][i]);
-        inL = follow(inL, left, decay);
-        inR = follow(inR, right, decay);
-        const float g = static_cast<float>(e.compressor.computeGain(left, right));
-        reduction = follow(reduction, 1.0f - g, decay);
-        const float makeup = e.getMakeupGain();
-        outputs[0][i] = g * (makeup * left);
-        outputs[1][i] = g * (makeup * right);
-        outL = follow(outL, outputs[0][i], decay);
-        outR = follow(outR, outputs[1][i], decay);
-        inL = std::max(inL, inR);
-        outL = std::max(outL, outR);
-        inL = flushTiny(inL);
-        inR = flushTiny(inR);
-        reduction = flushTiny(reduction);
-        outL = flushTiny(outL);
-        outR = flushTiny(outR);
-      }
-    }
-  }
-  MeterLevels meters() const { return {inL, inR, outL, outR, reduction}; }
-
-  float inL = 0, inR = 0, outL = 0, outR = 0, reduction = 0;
-};
 
 /// Segments of varied material, each of random kind and length.
 class VariedSignal {
@@ -157,7 +107,7 @@ struct SideBySide {
         refRight(kMaxBlock) {}
 
   void setControl(int index, double value) {
-    for (CMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
+    for (CVeltranMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
   }
   void setBypass(float bypass) {
     fast.setBypass(bypass);
@@ -182,15 +132,15 @@ struct SideBySide {
   }
 
   static constexpr int kMaxBlock = 4096;
-  CMeteredProcessor fast{44100.0f}, reference{44100.0f};
-  ReferenceLoop plain;
+  CVeltranMeteredProcessor fast{44100.0f}, reference{44100.0f};
+  CVeltranReferenceLoop plain;
   std::vector<float> inLeft, inRight, fastLeft, fastRight, refLeft, refRight;
 };
 
 TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
   SideBySide pair;
-  CMeteredProcessor& fast = pair.fast;
-  CMeteredProcessor& reference = pair.reference;
+  CVeltranMeteredProcessor& fast = pair.fast;
+  CVeltranMeteredProcessor& reference = pair.reference;
   for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) pair.setControl(c, 0.5);
   VariedSignal signal(2024);
   std::mt19937 random(99);

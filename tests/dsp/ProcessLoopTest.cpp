@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "dsp/CMeteredProcessor.h"
+#include "dsp/CVeltranMeteredProcessor.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ struct Stereo {
 
 using Control = CVeltranCompressor::Control;
 
-void process(CMeteredProcessor& effect, Stereo& in, Stereo& out) {
+void process(CVeltranMeteredProcessor& effect, Stereo& in, Stereo& out) {
   effect.process(in.pointers(), out.pointers(), in.frames());
 }
 
 /// Processes n frames of a constant pair and returns the last output pair's left sample.
-float processConstant(CMeteredProcessor& effect, int n, float left, float right) {
+float processConstant(CVeltranMeteredProcessor& effect, int n, float left, float right) {
   Stereo in(n, left, right), out(n);
   process(effect, in, out);
   return out.left.back();
@@ -44,7 +44,7 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-MeterLevels meters(const CMeteredProcessor& e) {
+MeterLevels meters(const CVeltranMeteredProcessor& e) {
   return e.meters();
 }
 bool sameBits(const MeterLevels& a, const MeterLevels& b) {
@@ -52,8 +52,8 @@ bool sameBits(const MeterLevels& a, const MeterLevels& b) {
 }
 
 /// The five controls as the effect sets them from its parameters after every change.
-void setControls(CMeteredProcessor& effect, double mode, double attack, double release, double threshold,
-                 double ratio) {
+void setControls(CVeltranMeteredProcessor& effect, double mode, double attack, double release,
+                 double threshold, double ratio) {
   effect.compressor.setControl(Control::kMode, mode);
   effect.compressor.setControl(Control::kAttack, attack);
   effect.compressor.setControl(Control::kRelease, release);
@@ -62,17 +62,19 @@ void setControls(CMeteredProcessor& effect, double mode, double attack, double r
 }
 
 /// The factory program's settings: RMS, 50 ms attack, 200 ms release, threshold 0 dB, 2:1.
-struct FactoryProcessor : CMeteredProcessor {
-  FactoryProcessor() : CMeteredProcessor(44100.0f) { setControls(*this, 0.0, 0.5663233, 0.30103, 0.0, 0.1); }
+struct FactoryProcessor : CVeltranMeteredProcessor {
+  FactoryProcessor() : CVeltranMeteredProcessor(44100.0f) {
+    setControls(*this, 0.0, 0.5663233, 0.30103, 0.0, 0.1);
+  }
 };
 
 /// Compressing hard: -20 dB threshold, 10:1, peak detection, 10 ms attack, 100 ms release.
-void setCompressing(CMeteredProcessor& effect) {
+void setCompressing(CVeltranMeteredProcessor& effect) {
   setControls(effect, 1.0, 1.0 / 3.0, 0.150515, 1.0 / 3.0, 1.0);
 }
 
 /// The needle in Meter Mode position m, processing.
-float needle(const CMeteredProcessor& effect, float m) {
+float needle(const CVeltranMeteredProcessor& effect, float m) {
   return effect.needleReadout(m, effect.getBypass());
 }
 
@@ -176,7 +178,8 @@ TEST(ProcessLoop, SampleRateFloorAndIntegerRate) {
   EXPECT_EQ(low.setSampleRate(22050), 44100.0f);
   EXPECT_EQ(low.getIntegerSampleRate(), 44100);
   fast.setSampleRate(96000);
-  for (CMeteredProcessor* e : {&low, &reference, &fast}) setCompressing(*e);  // coefficients follow the rate
+  for (CVeltranMeteredProcessor* e : {&low, &reference, &fast})
+    setCompressing(*e);  // coefficients follow the rate
 
   Stereo in(4000), outLow(4000), outReference(4000), outFast(4000);
   for (int i = 0; i < in.frames(); ++i) in.left[i] = in.right[i] = std::sin(i * 0.03f);
@@ -266,7 +269,7 @@ TEST(ProcessLoop, OutputDoesNotDependOnBlockSplitsOrInPlaceBuffers) {
   const int n = 20000;
   Stereo in = testSignal(n, 7);
   FactoryProcessor whole, split, inPlace;
-  for (CMeteredProcessor* e : {&whole, &split, &inPlace}) setCompressing(*e);
+  for (CVeltranMeteredProcessor* e : {&whole, &split, &inPlace}) setCompressing(*e);
 
   Stereo outWhole(n);
   process(whole, in, outWhole);

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 #include "tests/support/Win32ModalWatch.h"
 
 namespace {

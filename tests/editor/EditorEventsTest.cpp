@@ -175,16 +175,16 @@ TEST_F(EditorTest, OnOpeningTheStatusLineShowsItsParameterWithTheCurrentValue) {
 /// The real effect, with the meter read-outs (15 to 17) set by the test.
 struct ReadoutLink : CEditorEffect {
   explicit ReadoutLink(CHalvoVST& effect) : effect(effect) {}
-  void automateParameter(int index, float value) override { effect.automateParameter(index, value); }
+  void automateParameter(int index, float value) override { effect.core().automateParameter(index, value); }
   float parameterValue(int index) override {
     if (index == kNeedleMeterReadout) return needle;
     if (index == kLeftTubeReadout || index == kRightTubeReadout) return tube;
-    return effect.parameterValue(index);
+    return effect.core().parameterValue(index);
   }
-  void beginParameterEdit(int index) override { effect.beginParameterEdit(index); }
-  void endParameterEdit(int index) override { effect.endParameterEdit(index); }
-  ProgramStore& programStore() override { return effect.programStore(); }
-  void displayChanged() override { effect.displayChanged(); }
+  void beginParameterEdit(int index) override { effect.core().beginParameterEdit(index); }
+  void endParameterEdit(int index) override { effect.core().endParameterEdit(index); }
+  CVeltranProgramStore& programStore() override { return effect.core().programStore(); }
+  void displayChanged() override { effect.core().displayChanged(); }
 
   CHalvoVST& effect;
   float needle = 0, tube = 0;

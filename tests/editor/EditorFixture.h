@@ -14,24 +14,24 @@
 #include <vector>
 
 #include "PresetHome.h"
+#include "controls/CButtonMenu.h"
+#include "controls/CStaticText.h"
 #include "editor/CHalvoEditor.h"
 #include "editor/StatusText.h"
-#include "editor/controls/CButtonMenu.h"
-#include "editor/controls/CStaticText.h"
-#include "editor/toolkit/CAnimKnob.h"
-#include "editor/toolkit/CBitmap.h"
-#include "editor/toolkit/CFrame.h"
-#include "editor/toolkit/CHorizontalSwitch.h"
-#include "editor/toolkit/CKickButton.h"
-#include "editor/toolkit/CMovieBitmap.h"
-#include "editor/toolkit/COnOffButton.h"
-#include "editor/toolkit/CParamDisplay.h"
+#include "formats/vst2/CHalvoVST.h"
 #include "platform/OffscreenWindow.h"
-#include "plugin/CHalvoVST.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolder.h"
 #include "support/DialogRecorder.h"
 #include "support/RecordingHost.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CHorizontalSwitch.h"
+#include "toolkit/CKickButton.h"
+#include "toolkit/CMovieBitmap.h"
+#include "toolkit/COnOffButton.h"
+#include "toolkit/CParamDisplay.h"
 
 namespace editortest {
 
@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 /// The effect's editor; on a system where the effect claims none, one made and attached here.
 inline CHalvoEditor* editorOf(CHalvoVST& effect) {
   if (auto* editor = dynamic_cast<CHalvoEditor*>(effect.getEditor())) return editor;
-  return new CHalvoEditor(&effect, effect);  // attaches itself; the effect deletes it
+  return new CHalvoEditor(&effect, effect.core());  // attaches itself; the effect deletes it
 }
 
 /// The strip frame that the window shows in r, found by comparing its pixels with each frame of
@@ -118,7 +118,7 @@ protected:
     PresetRecord record{};
     const int spare = kNumPresetRecords - 1;
     if (effect->loadPresetFile(spare, (folder + fileName).c_str()))
-      record = effect->programStore().getRecord(spare);
+      record = effect->core().programStore().getRecord(spare);
     return record;
   }
 

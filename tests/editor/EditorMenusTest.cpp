@@ -54,8 +54,8 @@ TEST_F(EditorMenus, PresetListHoldsTheFactorySettingASeparatorAndOneEntryPerPres
     EXPECT_EQ(std::set<std::string>(entries.begin() + 2, entries.end()),
               std::set<std::string>(names.begin(), names.end()));
     for (size_t i = 2; i < entries.size(); ++i)
-      EXPECT_EQ(entries[i], effect->programStore().getRecord(i).name);
-    EXPECT_EQ(effect->programStore().getPresetCount(),
+      EXPECT_EQ(entries[i], effect->core().programStore().getRecord(i).name);
+    EXPECT_EQ(effect->core().programStore().getPresetCount(),
               names.empty() ? 0 : static_cast<int>(names.size()) + 2);
     editor->close();
   }
@@ -72,7 +72,7 @@ TEST_F(EditorMenus, ChoosingAPresetAppliesItAndTheFactorySettingAppliesAgainEach
   EXPECT_STREQ(editor->presetNameText->getText(), "Hard");
   EXPECT_EQ(host.count(audioMasterAutomate), kNumParameters);
   EXPECT_FLOAT_EQ(effect->getParameter(kThreshold),
-                  effect->programStore().getRecord(hard).values[kThreshold]);
+                  effect->core().programStore().getRecord(hard).values[kThreshold]);
   editor->idle();
   EXPECT_FLOAT_EQ(editor->thresholdKnob->getValue(), effect->getParameter(kThreshold));
 
@@ -119,7 +119,7 @@ TEST_F(EditorMenus, SaveNewPresetAsWritesTheTypedNameOrNothing) {
     EXPECT_EQ(addedFiles(), std::set<std::string>{c.name + ".prg"});
     EXPECT_EQ(std::string(readPreset(c.name + ".prg").name), c.name);
     EXPECT_EQ(programName(), c.name);
-    EXPECT_EQ(std::string(effect->programStore().getRecord(1).name), c.name);
+    EXPECT_EQ(std::string(effect->core().programStore().getRecord(1).name), c.name);
     EXPECT_STREQ(editor->presetNameText->getText(), c.name.c_str());
     EXPECT_GE(entryNamed(c.name), 2) << "the list is read again";
     EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
@@ -169,7 +169,7 @@ TEST_F(EditorMenus, AFileThatCannotBeWrittenChangesNoNameAndIsNotReportedAsSaved
   EXPECT_FALSE(editor->saveChosen()) << "the menu's handler, once more, for its answer";
   EXPECT_EQ(dialogs.saveDialogs, 2);
   EXPECT_EQ(programName(), nameBefore);
-  EXPECT_STREQ(effect->programStore().getRecord(1).name, "Untitled");
+  EXPECT_STREQ(effect->core().programStore().getRecord(1).name, "Untitled");
   EXPECT_STREQ(editor->presetNameText->getText(), nameBefore.c_str());
   EXPECT_EQ(host.count(audioMasterUpdateDisplay), 0);
   EXPECT_EQ(entriesOf(editor->presetMenu).size(), 2u) << "refilled all the same";
@@ -194,7 +194,7 @@ TEST_F(EditorMenus, AFolderThatCannotBeCreatedIsNamedInTheMessageAndChangesNoNam
   EXPECT_NE(text.find("/Halvo\n"), std::string::npos) << "the level that could not be made: " << text;
   EXPECT_NE(text.find("A file stands where this folder belongs."), std::string::npos) << text;
   EXPECT_EQ(programName(), nameBefore);
-  EXPECT_STREQ(effect->programStore().getRecord(1).name, "Untitled");
+  EXPECT_STREQ(effect->core().programStore().getRecord(1).name, "Untitled");
   EXPECT_TRUE(addedFiles().empty());
 }
 
@@ -216,8 +216,8 @@ TEST_F(EditorMenus, ArrowsStepOnReleaseOnlyAndExactlyOncePerClick) {
   EXPECT_EQ(effect->getCurrentPreset(), 1) << "pressing does not step";
   window->mouseUp(x, y);
   EXPECT_EQ(effect->getCurrentPreset(), 2);
-  EXPECT_EQ(programName(), effect->programStore().getRecord(2).name);
-  EXPECT_STREQ(editor->presetNameText->getText(), effect->programStore().getRecord(2).name);
+  EXPECT_EQ(programName(), effect->core().programStore().getRecord(2).name);
+  EXPECT_STREQ(editor->presetNameText->getText(), effect->core().programStore().getRecord(2).name);
 
   // Sliding off while held reports the 0 that steps; the release then adds nothing.
   window->mouseDown(x, y);
@@ -286,7 +286,7 @@ TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreak
   openWithPresets({"Good"});
   const int brokenRecord = entryNamed("Broken"), goodRecord = entryNamed("Good");
   ASSERT_GE(brokenRecord, 2);
-  EXPECT_TRUE(std::isinf(effect->programStore().getRecord(brokenRecord).values[kRatio]));
+  EXPECT_TRUE(std::isinf(effect->core().programStore().getRecord(brokenRecord).values[kRatio]));
 
   std::vector<float> left(4096), right(4096), outLeft(4096), outRight(4096);
   for (size_t i = 0; i < left.size(); ++i)
@@ -303,14 +303,15 @@ TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreak
     return finite;
   };
   const float ratioBefore = effect->getParameter(kRatio);
-  effect->programStore().selectPreset(brokenRecord);  // as the arrows do
+  effect->core().programStore().selectPreset(brokenRecord);  // as the arrows do
   EXPECT_EQ(programName(), "Broken");
   EXPECT_EQ(effect->getParameter(kRatio), ratioBefore);
   EXPECT_FLOAT_EQ(effect->getParameter(kThreshold), 0.5f);
   EXPECT_TRUE(allFinite());
-  effect->programStore().selectPreset(goodRecord);
+  effect->core().programStore().selectPreset(goodRecord);
   EXPECT_TRUE(allFinite());
-  EXPECT_FLOAT_EQ(effect->getParameter(kRatio), effect->programStore().getRecord(goodRecord).values[kRatio]);
+  EXPECT_FLOAT_EQ(effect->getParameter(kRatio),
+                  effect->core().programStore().getRecord(goodRecord).values[kRatio]);
 }
 
 // Damaged or hostile preset files, stepped through with the arrows and chosen from the menu: the
@@ -333,7 +334,7 @@ TEST_F(EditorMenus, HostilePresetFilesReportNothingNonFiniteAndStayWithinTheLarg
   };
   for (const auto& file : files) writePresetValues(std::string(file.name) + ".prg", file.name, file.values);
   openEditor();
-  const int count = effect->programStore().getPresetCount();
+  const int count = effect->core().programStore().getPresetCount();
   ASSERT_EQ(count, 2 + static_cast<int>(sizeof files / sizeof files[0]));
 
   std::vector<float> sine(4096), outLeft(4096), outRight(4096);

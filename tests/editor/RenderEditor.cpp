@@ -7,9 +7,9 @@
 
 #include "PresetHome.h"
 #include "editor/CHalvoEditor.h"
-#include "editor/toolkit/CFrame.h"
+#include "formats/vst2/CHalvoVST.h"
 #include "platform/OffscreenWindow.h"
-#include "plugin/CHalvoVST.h"
+#include "toolkit/CFrame.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   usePrivatePresetHome();
   CHalvoVST effect(quietHost);
   CHalvoEditor* editor = dynamic_cast<CHalvoEditor*>(effect.getEditor());
-  if (!editor) editor = new CHalvoEditor(&effect, effect);  // the effect owns it
+  if (!editor) editor = new CHalvoEditor(&effect, effect.core());  // the effect owns it
   effect.setSampleRate(44100.0f);
   effect.resume();
   editor->open(nullptr);

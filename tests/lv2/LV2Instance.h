@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lv2/LV2Ports.h"
+#include "formats/lv2/LV2Ports.h"
 #include "platform/DynamicLibrary.h"
 
 class LV2Instance {

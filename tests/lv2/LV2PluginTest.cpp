@@ -48,7 +48,7 @@ bool sameBits(float a, float b) {
 /// The VST position that the LV2 port's value stands for: the value clamped to the port's range,
 /// through the parameter table's curve.
 float positionFor(std::uint32_t port, float value) {
-  static ParameterTable table;
+  static CVeltranParameterTable table;
   static const bool defined = (table.defineAll(), true);
   (void)defined;
   return positionOf(table, port, value);

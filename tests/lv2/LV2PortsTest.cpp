@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "lv2/LV2Ports.h"
+#include "formats/lv2/LV2Ports.h"
 #include "parameters/ParameterCurves.h"
 
 namespace {
@@ -17,7 +17,7 @@ using namespace lv2ports;
 class LV2Ports : public ::testing::Test {
 protected:
   void SetUp() override { table.defineAll(); }
-  ParameterTable table;
+  CVeltranParameterTable table;
 };
 
 bool sameBits(float a, float b) {
@@ -102,28 +102,6 @@ TEST_F(LV2Ports, PositionsSurviveThePortsRealUnits) {
         ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
-  }
-}
-
-TEST(LV2GainReduction, ReadsTheFollowerInDecibels) {
-  struct Case {
-    float follower, db;
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {
-      {0.0f, 0.0f},
-      {-0.25f, 0.0f},
-      {nan, 0.0f},  // none, or nothing to read
-      {0.5f, 6.0206f},
-      {0.9f, 20.0f},  // 1 - gain
-      {0.9999999f, kMaxGainReductionDb},
-      {1.0f, kMaxGainReductionDb},
-      {2.0f, kMaxGainReductionDb},
-  };
-  for (const Case& c : cases) {
-    MeterLevels levels{};
-    levels.gainReduction = c.follower;
-    EXPECT_NEAR(gainReductionDb(levels), c.db, 1e-3) << "follower " << c.follower;
   }
 }
 

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "lv2/CVeltranLV2UI.h"
+#include "formats/lv2/CVeltranLV2UI.h"
 
 namespace {
 
@@ -74,53 +74,53 @@ protected:
 };
 
 TEST_F(LV2UI, HostValuesMoveTheParametersByThePluginsRule) {
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.0f);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.0f);
   hostSets(kThresholdPort, -15.0f);
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.25f);
   // What the plug-in refuses, the UI does not show (NaN); a value outside the port's range it
   // shows as the plug-in takes it, the range's end.
   hostSets(kThresholdPort, std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.25f);
   hostSets(kAttackPort, -3.0f);
-  EXPECT_EQ(ui->parameterValue(kAttack), 0.0f);
+  EXPECT_EQ(ui->core().parameterValue(kAttack), 0.0f);
   // Steps as stored: Meter Mode 2 is OUT, position 0.5.
   hostSets(kMeterModePort, 2.0f);
-  EXPECT_EQ(ui->parameterValue(kMeterMode), 0.5f);
+  EXPECT_EQ(ui->core().parameterValue(kMeterMode), 0.5f);
   // The read-out ports feed the editor's meters; the gain reduction port is not one of them.
   hostSets(kNeedlePort, 0.3f);
   hostSets(kLeftTubePort, 0.4f);
   hostSets(kRightTubePort, 0.5f);
   hostSets(kGainReductionPort, 12.0f);
-  EXPECT_EQ(ui->parameterValue(kNeedleMeterReadout), 0.3f);
-  EXPECT_EQ(ui->parameterValue(kLeftTubeReadout), 0.4f);
-  EXPECT_EQ(ui->parameterValue(kRightTubeReadout), 0.5f);
+  EXPECT_EQ(ui->core().parameterValue(kNeedleMeterReadout), 0.3f);
+  EXPECT_EQ(ui->core().parameterValue(kLeftTubeReadout), 0.4f);
+  EXPECT_EQ(ui->core().parameterValue(kRightTubeReadout), 0.5f);
   // Only float events of a float's size count.
   const double wide = -30.0;
   ui->portEvent(kThresholdPort, sizeof wide, 0, &wide);
   float value = -30.0f;
   ui->portEvent(kThresholdPort, sizeof value, 7, &value);
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.25f);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.25f);
   EXPECT_TRUE(host.writes.empty()) << "the UI wrote back a host's change";
 }
 
 TEST_F(LV2UI, ControlChangesGoToThePortInRealUnitsInsideTouch) {
-  ui->beginParameterEdit(kThreshold);
-  ui->automateParameter(kThreshold, 0.5f);
+  ui->core().beginParameterEdit(kThreshold);
+  ui->core().automateParameter(kThreshold, 0.5f);
   // The host's echo of an older value during the gesture would make the knob jump back.
   hostSets(kThresholdPort, -10.0f);
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.5f);
-  ui->endParameterEdit(kThreshold);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.5f);
+  ui->core().endParameterEdit(kThreshold);
   hostSets(kThresholdPort, -12.0f);
-  EXPECT_EQ(ui->parameterValue(kThreshold), 0.2f);
+  EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.2f);
   ASSERT_EQ(host.touches.size(), 2u);
   EXPECT_EQ(host.touches[0].port, kThresholdPort);
   EXPECT_TRUE(host.touches[0].grabbed);
   EXPECT_FALSE(host.touches[1].grabbed);
   // A switch writes its stored step; a stepped position below the top stays off.
-  ui->automateParameter(kBypass, 1.0f);
-  ui->automateParameter(kMode, 0.7f);
-  ui->automateParameter(kAttack, 1.0f);
-  ui->automateParameter(kInternalUse, 1.0f);  // no port
+  ui->core().automateParameter(kBypass, 1.0f);
+  ui->core().automateParameter(kMode, 0.7f);
+  ui->core().automateParameter(kAttack, 1.0f);
+  ui->core().automateParameter(kInternalUse, 1.0f);  // no port
   ASSERT_EQ(host.writes.size(), 4u);
   EXPECT_EQ(host.writes[0].port, kThresholdPort);
   EXPECT_EQ(host.writes[0].value, -30.0f);
@@ -135,10 +135,10 @@ TEST_F(LV2UI, ControlChangesGoToThePortInRealUnitsInsideTouch) {
 TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
   hostSets(kThresholdPort, -40.0f);
   hostSets(kMakeupPort, 7.0f);
-  ui->programStore().loadFactoryProgram();
+  ui->core().programStore().loadFactoryProgram();
   // Each default's position, stored as the VST effect stores it (the default itself, or the
   // nearest float the curve gives back: the plug-in takes either to the same position).
-  ParameterTable factory;
+  CVeltranParameterTable factory;
   factory.defineAll();
   ASSERT_EQ(host.writes.size(), kNumControlPorts);
   for (std::uint32_t i = 0; i < kNumControlPorts; ++i) {
@@ -150,12 +150,12 @@ TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
     EXPECT_NEAR(host.writes[i].value, portRange(port).defaultValue, 1e-4) << kPorts[port].symbol;
   }
   char name[32];
-  ui->programStore().getProgramName(name);
+  ui->core().programStore().getProgramName(name);
   EXPECT_STREQ(name, "Factory Setting");
 }
 
 TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
-  ProgramStore& programs = ui->programStore();
+  CVeltranProgramStore& programs = ui->core().programStore();
   const float first[kNumControlPorts] = {0, -33, 5, 12.5f, 800, -3, 1, 1};
   const float second[kNumControlPorts] = {1, -6, 1.5f, 400, 90, 9, 0, 2};
   std::vector<std::vector<float>> expected;
@@ -164,9 +164,9 @@ TEST_F(LV2UI, SavedPresetsComeBackThroughThePorts) {
     // What the ports carry back is the stored value of each position, in real units.
     std::vector<float> stored;
     for (int index = kBypass; index <= kMeterMode; ++index) {
-      ParameterTable table;
+      CVeltranParameterTable table;
       table.defineAll();
-      table.setNormalized(index, ui->parameterValue(index));
+      table.setNormalized(index, ui->core().parameterValue(index));
       stored.push_back(currentPortValue(table, portOfParameter(index)));
     }
     expected.push_back(stored);

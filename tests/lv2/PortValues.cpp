@@ -1,6 +1,7 @@
 // lv2_port_values, the LV2 tests' view of the one parameter table:
 //   lv2_port_values ports            every port as "INDEX KIND DIRECTION SYMBOL|NAME|MIN|MAX|DEFAULT"
-//                                    (numbers as lv2info prints them; audio ports without them)
+//                                    (numbers as lv2info prints them; audio and message ports
+//                                    without them)
 //   lv2_port_values NAME=POSITION... the control port values that stand for the given VST positions
 //                                    (vsthost's --set), as "SYMBOL VALUE" lines with enough digits
 //                                    to read back as the same float; NAME in any case
@@ -12,13 +13,13 @@
 #include <cstring>
 #include <string>
 
-#include "lv2/LV2Ports.h"
+#include "formats/lv2/LV2Ports.h"
 
 namespace {
 
 using namespace lv2ports;
 
-void printPorts(const ParameterTable& table) {
+void printPorts(const CVeltranParameterTable& table) {
   for (std::uint32_t port = 0; port < kNumPorts; ++port) {
     const PortDefinition& row = kPorts[port];
     const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut;
@@ -31,12 +32,14 @@ void printPorts(const ParameterTable& table) {
     }
     std::printf("\n");
   }
+  std::printf("%u atom input %s|Messages In\n", kMessagesInPort, kMessagesInSymbol);
+  std::printf("%u atom output %s|Messages Out\n", kMessagesOutPort, kMessagesOutSymbol);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ParameterTable table;
+  CVeltranParameterTable table;
   table.defineAll();
   if (argc == 2 && std::strcmp(argv[1], "ports") == 0) {
     printPorts(table);

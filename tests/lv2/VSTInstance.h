@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bindings/vst2/VstAbi.h"
 #include "platform/DynamicLibrary.h"
-#include "plugin/host/VstAbi.h"
 
 class VSTInstance {
 public:

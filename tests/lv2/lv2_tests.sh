@@ -63,14 +63,14 @@ info)
     function flush() { if (index_ != "") { line = index_ " " kind " " dir " " symbol "|" name;
                          if (kind == "control") line = line "|" min "|" max "|" def; print line } }
     /^\tPort [0-9]+:/ { flush(); index_ = $2; sub(":", "", index_); kind = dir = symbol = name = min = max = def = "" }
-    /#AudioPort/ { kind = "audio" } /#ControlPort/ { kind = "control" }
+    /#AudioPort/ { kind = "audio" } /#ControlPort/ { kind = "control" } /#AtomPort/ { kind = "atom" }
     /#InputPort/ { dir = "input" } /#OutputPort/ { dir = "output" }
     /^\t\tSymbol:/ { symbol = $2 } /^\t\tMinimum:/ { min = $2 } /^\t\tMaximum:/ { max = $2 } /^\t\tDefault:/ { def = $2 }
     /^\t\tName:/ { name = $0; sub(/^\t\tName:[ \t]+/, "", name) }
     END { flush() }' info.txt >ports-listed.txt
   "$port_values" ports >ports-designed.txt
   diff ports-designed.txt ports-listed.txt >ports.diff || fail "the ports differ from the parameter table: $(cat ports.diff)"
-  [ "$(wc -l <ports-listed.txt)" = 16 ] || fail "$(wc -l <ports-listed.txt) ports listed, not 16"
+  [ "$(wc -l <ports-listed.txt)" = 18 ] || fail "$(wc -l <ports-listed.txt) ports listed, not 18"
   # The steps and curves the design gives them.
   property() {  # symbol property
     awk -v s="$1" '/^\tPort/ { p = 0 } $1 == "Symbol:" && $2 == s { p = 1 } p' info.txt | grep -q "#$2" ||
@@ -92,9 +92,9 @@ binaries)
   readelf -d "$dsp" | grep NEEDED >dsp-needed.txt
   grep -qiE "libX11|libxcb" dsp-needed.txt && fail "the DSP library links X11: $(cat dsp-needed.txt)"
   nm -C "$dsp" >dsp-symbols.txt
-  grep -qE "CHalvoEditor|CFrame|ProgramStore|X11Window" dsp-symbols.txt &&
-    fail "the DSP library holds editor or preset code: $(grep -E 'CHalvoEditor|CFrame|ProgramStore|X11Window' dsp-symbols.txt | head -3)"
-  grep -q "CMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
+  grep -qE "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt &&
+    fail "the DSP library holds editor or preset-file code: $(grep -E "CHalvoEditor|CFrame|X11Window|PresetFolder" dsp-symbols.txt | head -3)"
+  grep -q "CVeltranMeteredProcessor" dsp-symbols.txt || fail "the DSP library holds no process loop"
   exports() { nm -D --defined-only "$1" | awk '$2 ~ /^[TtDdBbWwVv]$/ { print $3 }' | grep -vE '^(_edata|_end|__bss_start)$'; }
   [ "$(exports "$dsp")" = lv2_descriptor ] || fail "the DSP library exports: $(exports "$dsp" | tr '\n' ' ')"
   [ "$(exports "$ui")" = lv2ui_descriptor ] || fail "the UI library exports: $(exports "$ui" | tr '\n' ' ')"

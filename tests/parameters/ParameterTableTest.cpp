@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "parameters/CVeltranParameterTable.h"
 #include "parameters/ParameterCurves.h"
-#include "parameters/ParameterTable.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ struct DefinedTable {
   bool setParameter(int index, float x) { return table.set(index, x, audio); }
   float getParameter(int index) const { return table.get(index, audio); }
 
-  ParameterTable table;
-  CMeteredProcessor audio{44100.0f};
+  CVeltranParameterTable table;
+  CVeltranMeteredProcessor audio{44100.0f};
 };
 
 class EffectParameters : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/CHalvoVST.h"
+#include "formats/vst2/CHalvoVST.h"
 #include "support/RecordingHost.h"
 
 namespace {
@@ -21,8 +21,8 @@ TEST(Effect, ConstructionReportsTheNineDefaultsAndOneDisplayUpdate) {
   EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
   // The same defaults became the factory program and working record 0.
   for (int i = 0; i < kNumParameters; ++i) {
-    EXPECT_FLOAT_EQ(effect.programStore().getFactoryValues()[i], defaults[i]) << i;
-    EXPECT_FLOAT_EQ(effect.programStore().getRecord(0).values[i], defaults[i]) << i;
+    EXPECT_FLOAT_EQ(effect.core().programStore().getFactoryValues()[i], defaults[i]) << i;
+    EXPECT_FLOAT_EQ(effect.core().programStore().getRecord(0).values[i], defaults[i]) << i;
   }
 }
 

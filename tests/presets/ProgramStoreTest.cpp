@@ -11,7 +11,7 @@
 
 namespace {
 
-class ProgramStore : public ::testing::Test {
+class CVeltranProgramStore : public ::testing::Test {
 protected:
   void SetUp() override {
     for (int i = 0; i < kNumParameters; ++i) effect.setDefaultValue(i, 0.5f);
@@ -37,7 +37,7 @@ protected:
   ProbeStore effect{host};
 };
 
-TEST_F(ProgramStore, AfterConstruction) {
+TEST_F(CVeltranProgramStore, AfterConstruction) {
   EXPECT_EQ(programName(), "");  // the effect applies the factory program right after
   effect.loadFactoryProgram();
   EXPECT_EQ(programName(), "Factory Setting");
@@ -53,7 +53,7 @@ TEST_F(ProgramStore, AfterConstruction) {
   EXPECT_EQ(programName(), "Factory Setting");
 }
 
-TEST_F(ProgramStore, SelectAppliesValuesNameAndTagAndReportsEachParameter) {
+TEST_F(CVeltranProgramStore, SelectAppliesValuesNameAndTagAndReportsEachParameter) {
   loadPresets(3);
   effect.selectPreset(3);
   EXPECT_EQ(effect.getCurrentPreset(), 3);
@@ -65,7 +65,7 @@ TEST_F(ProgramStore, SelectAppliesValuesNameAndTagAndReportsEachParameter) {
   EXPECT_EQ(host.programsApplied, 1);
 }
 
-TEST_F(ProgramStore, SelectRefusesRecordsOutsideThePresets) {
+TEST_F(CVeltranProgramStore, SelectRefusesRecordsOutsideThePresets) {
   loadPresets(2);
   for (int index : {-1, 0, 1, 4, 511}) {
     effect.selectPreset(index);
@@ -73,7 +73,7 @@ TEST_F(ProgramStore, SelectRefusesRecordsOutsideThePresets) {
   }
 }
 
-TEST_F(ProgramStore, SteppingWraps) {
+TEST_F(CVeltranProgramStore, SteppingWraps) {
   loadPresets(3);  // records 2, 3, 4
   const int forward[] = {2, 3, 4, 2};
   for (int expected : forward) {
@@ -89,7 +89,7 @@ TEST_F(ProgramStore, SteppingWraps) {
   EXPECT_EQ(host.displayUpdates, 2);  // the apply's and the step's own
 }
 
-TEST_F(ProgramStore, OnePresetIsReachedFromBothArrows) {
+TEST_F(CVeltranProgramStore, OnePresetIsReachedFromBothArrows) {
   loadPresets(1);
   for (int i = 0; i < 3; ++i) {
     effect.nextPreset();
@@ -99,7 +99,7 @@ TEST_F(ProgramStore, OnePresetIsReachedFromBothArrows) {
   }
 }
 
-TEST_F(ProgramStore, IndexBeyondAShrunkenList) {
+TEST_F(CVeltranProgramStore, IndexBeyondAShrunkenList) {
   loadPresets(4);
   effect.selectPreset(5);
   loadPresets(2);  // records 2, 3: the current index 5 now lies beyond the list
@@ -115,7 +115,7 @@ TEST_F(ProgramStore, IndexBeyondAShrunkenList) {
   EXPECT_EQ(effect.getCurrentPreset(), 2);
 }
 
-TEST_F(ProgramStore, HostRenamesTheProgramNotTheRecord) {
+TEST_F(CVeltranProgramStore, HostRenamesTheProgramNotTheRecord) {
   effect.setProgramName("Live Vocal");
   EXPECT_EQ(programName(), "Live Vocal");
   char record[256];
@@ -123,7 +123,7 @@ TEST_F(ProgramStore, HostRenamesTheProgramNotTheRecord) {
   EXPECT_STREQ(record, "Untitled");
 }
 
-TEST_F(ProgramStore, NamesAreCutTo31Characters) {
+TEST_F(CVeltranProgramStore, NamesAreCutTo31Characters) {
   const std::string longName(40, 'x');
   effect.setPresetName(longName.c_str());
   char text[256];
@@ -131,7 +131,7 @@ TEST_F(ProgramStore, NamesAreCutTo31Characters) {
   EXPECT_EQ(std::string(text), longName.substr(0, 31));
 }
 
-TEST_F(ProgramStore, IndexedNames) {
+TEST_F(CVeltranProgramStore, IndexedNames) {
   loadPresets(2);
   char text[256] = "untouched";
   EXPECT_FALSE(effect.getPresetNameIndexed(-1, text));
@@ -141,7 +141,7 @@ TEST_F(ProgramStore, IndexedNames) {
   EXPECT_STREQ(text, "P3");
 }
 
-TEST_F(ProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
+TEST_F(CVeltranProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
   loadPresets(2);
   effect.selectPreset(2);
   host.applied.clear();
@@ -157,7 +157,7 @@ TEST_F(ProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
 
 // A preset's value that its parameter refuses is not passed on at all, so the host hears nothing
 // of it; a finite value outside 0..1 is passed on as stored.
-TEST_F(ProgramStore, RefusedValuesOfAPresetAreNotApplied) {
+TEST_F(CVeltranProgramStore, RefusedValuesOfAPresetAreNotApplied) {
   loadPresets(1);
   float* values = effect.presetRecords[2].values;
   values[kBypass] = std::nanf("");

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "presets/ProgramStore.h"
+#include "presets/CVeltranProgramStore.h"
 
 /// Holds nine parameter values as the effect would, and counts the store's requests.
-struct FakeEffect : ProgramHost {
+struct FakeEffect : CVeltranProgramHost {
   void applyProgramParameter(int index, float value) override {
     values[index] = value;
     applied.push_back(index);
@@ -23,10 +23,10 @@ struct FakeEffect : ProgramHost {
   int programsApplied = 0;
 };
 
-struct ProbeStore : ProgramStore {
-  explicit ProbeStore(ProgramHost& host) : ProgramStore(host) { ensureAllRecords(); }
-  using ProgramStore::currentPreset;
-  using ProgramStore::presetCount;
-  using ProgramStore::presetRecords;
+struct ProbeStore : CVeltranProgramStore {
+  explicit ProbeStore(CVeltranProgramHost& host) : CVeltranProgramStore(host) { ensureAllRecords(); }
+  using CVeltranProgramStore::currentPreset;
+  using CVeltranProgramStore::presetCount;
+  using CVeltranProgramStore::presetRecords;
   PresetRecord& current() { return presetRecords[currentPreset]; }
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/toolkit/EditorDialogs.h"
+#include "toolkit/EditorDialogs.h"
 
 namespace editordialogs {
 

@@ -14,10 +14,10 @@
 #include <mutex>
 #include <string>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CControlListener.h"
-#include "editor/toolkit/CFrame.h"
-#include "plugin/host/AudioEffectX.h"
+#include "bindings/vst2/AudioEffectX.h"
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CControlListener.h"
+#include "toolkit/CFrame.h"
 #include "toolkit/DemoFace.h"
 
 namespace face_host {

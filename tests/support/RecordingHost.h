@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 struct HostCall {
   VstInt32 opcode;

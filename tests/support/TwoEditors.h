@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CFrame.h"
-#include "plugin/CHalvoVST.h"
+#include "formats/vst2/CHalvoVST.h"
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CFrame.h"
 
 namespace two_editors {
 

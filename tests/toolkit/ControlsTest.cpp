@@ -2,12 +2,12 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/toolkit/CAnimKnob.h"
-#include "editor/toolkit/CHorizontalSwitch.h"
-#include "editor/toolkit/CKickButton.h"
-#include "editor/toolkit/CMovieBitmap.h"
-#include "editor/toolkit/COnOffButton.h"
-#include "editor/toolkit/COptionMenu.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CHorizontalSwitch.h"
+#include "toolkit/CKickButton.h"
+#include "toolkit/CMovieBitmap.h"
+#include "toolkit/COnOffButton.h"
+#include "toolkit/COptionMenu.h"
 #include "toolkit/ToolkitFixture.h"
 
 using namespace toolkit_test;

@@ -2,9 +2,9 @@
 // button that draws nothing but its bitmap.
 #include <cstring>
 
-#include "editor/controls/CButtonMenu.h"
-#include "editor/controls/CStaticText.h"
-#include "editor/toolkit/CDrawContext.h"
+#include "controls/CButtonMenu.h"
+#include "controls/CStaticText.h"
+#include "toolkit/CDrawContext.h"
 #include "toolkit/ToolkitFixture.h"
 
 using namespace toolkit_test;

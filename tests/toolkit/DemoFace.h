@@ -7,20 +7,20 @@
 
 #include <cstdint>
 
+#include "controls/CButtonMenu.h"
+#include "controls/CStaticText.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorMenus.h"
 #include "editor/StatusText.h"
-#include "editor/controls/CButtonMenu.h"
-#include "editor/controls/CStaticText.h"
-#include "editor/toolkit/CAnimKnob.h"
-#include "editor/toolkit/CBitmap.h"
-#include "editor/toolkit/CFrame.h"
-#include "editor/toolkit/CHorizontalSwitch.h"
-#include "editor/toolkit/CKickButton.h"
-#include "editor/toolkit/CMovieBitmap.h"
-#include "editor/toolkit/COnOffButton.h"
-#include "editor/toolkit/CParamDisplay.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CHorizontalSwitch.h"
+#include "toolkit/CKickButton.h"
+#include "toolkit/CMovieBitmap.h"
+#include "toolkit/COnOffButton.h"
+#include "toolkit/CParamDisplay.h"
 
 namespace demo_face {
 

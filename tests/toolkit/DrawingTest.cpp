@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/toolkit/CAnimKnob.h"
-#include "editor/toolkit/CDrawContext.h"
-#include "editor/toolkit/CParamDisplay.h"
-#include "editor/toolkit/DibDecoder.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CDrawContext.h"
+#include "toolkit/CParamDisplay.h"
+#include "toolkit/DibDecoder.h"
 #include "toolkit/ToolkitFixture.h"
 
 using namespace toolkit_test;

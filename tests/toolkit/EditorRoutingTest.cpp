@@ -1,6 +1,6 @@
 // The host's editor opcodes reach an AEffGUIEditor through the effect's dispatcher, and the
 // editor's gestures reach the host.
-#include "editor/toolkit/CAnimKnob.h"
+#include "toolkit/CAnimKnob.h"
 #include "toolkit/ToolkitFixture.h"
 
 using namespace toolkit_test;
@@ -77,14 +77,27 @@ TEST_F(Routing, ADragReachesTheHostAsBeginEditIdleAndEndEditWithTheControlsTag) 
   EXPECT_EQ(opcodes, (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterIdle, audioMasterEndEdit}));
 }
 
+/// A view that says when it goes: the frame deletes its views when it is freed.
+class WatchedView : public CView {
+public:
+  WatchedView(bool& gone) : CView(CRect(0, 0, 10, 10)), gone(gone) {}
+  ~WatchedView() override { gone = true; }
+
+private:
+  bool& gone;
+};
+
 TEST_F(Routing, DestroyingTheEffectWithTheWindowOpenFreesTheFrame) {
-  // Runs under ASan in the sanitizer build: a leaked frame or a view deleted twice shows there.
+  // Under ASan in the sanitizer build a leaked frame or a view deleted twice shows too.
   auto* other = new TestEffect(RecordingHost::callback);
   auto* otherEditor = new StandInEditor(other);
   otherEditor->open(nullptr);
+  bool viewGone = false;
+  otherEditor->getFrame()->addView(new WatchedView(viewGone));
   otherEditor->getFrame()->addView(
       new CAnimKnob(CRect(0, 0, 20, 20), nullptr, 5, 1, 20, nullptr, CPoint(0, 0)));
   delete other;
+  EXPECT_TRUE(viewGone) << "the open window's frame outlived its effect";
 }
 
 }  // namespace

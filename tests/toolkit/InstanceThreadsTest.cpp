@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/toolkit/CBitmap.h"
 #include "resources/ResourceIds.h"
 #include "support/TwoEditors.h"
+#include "toolkit/CBitmap.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor/toolkit/CMenuLayout.h"
-#include "editor/toolkit/CPopupMenuView.h"
 #include "platform/OffscreenWindow.h"
+#include "toolkit/CMenuLayout.h"
+#include "toolkit/CPopupMenuView.h"
 
 namespace {
 

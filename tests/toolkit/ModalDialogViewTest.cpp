@@ -3,9 +3,9 @@
 // single-byte characters reach the field.
 #include <gtest/gtest.h>
 
-#include "editor/toolkit/CModalDialogView.h"
-#include "editor/toolkit/CStandardDialogs.h"
 #include "support/DialogRecorder.h"
+#include "toolkit/CModalDialogView.h"
+#include "toolkit/CStandardDialogs.h"
 
 namespace {
 

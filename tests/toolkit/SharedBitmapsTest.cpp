@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/CHalvoEditor.h"
-#include "editor/toolkit/CBitmap.h"
 #include "resources/ResourceIds.h"
 #include "support/TwoEditors.h"
+#include "toolkit/CBitmap.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CBitmap.h"
-#include "editor/toolkit/CControl.h"
-#include "editor/toolkit/CControlListener.h"
-#include "editor/toolkit/CFrame.h"
+#include "bindings/vst2/AudioEffectX.h"
 #include "platform/OffscreenWindow.h"
-#include "plugin/host/AudioEffectX.h"
 #include "support/RecordingHost.h"
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CControl.h"
+#include "toolkit/CControlListener.h"
+#include "toolkit/CFrame.h"
 
 namespace toolkit_test {
 

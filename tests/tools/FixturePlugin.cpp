@@ -4,7 +4,7 @@
 //   "main" (the older entry name a host falls back to).
 #include <cstring>
 
-#include "plugin/host/VstAbi.h"
+#include "bindings/vst2/VstAbi.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/toolkit/AEffGUIEditor.h"
-#include "editor/toolkit/CFrame.h"
-#include "plugin/CHalvoVST.h"
+#include "formats/vst2/CHalvoVST.h"
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CFrame.h"
 
 namespace {
 

@@ -1,0 +1,175 @@
+#include "formats/lv2/CVeltranLV2UI.h"
+
+#include <lv2/atom/util.h>
+
+#include <cstring>
+
+#include "parameters/EffectIdentity.h"
+#include "toolkit/CFrame.h"
+
+namespace {
+
+const void* featureData(const LV2_Feature* const* features, const char* uri) {
+  for (const LV2_Feature* const* feature = features; feature && *feature; ++feature)
+    if (std::strcmp((*feature)->URI, uri) == 0) return (*feature)->data;
+  return nullptr;
+}
+
+}  // namespace
+
+CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller,
+                             const LV2_Feature* const* features)
+    : write(write), controller(controller), effect(*this, 44100.0f), editor(nullptr, effect) {
+  parent = const_cast<void*>(featureData(features, LV2_UI__parent));
+  resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
+  touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+  hasUrids = lv2messages::mapUrids(features, urids, forge);
+  // The plug-in starts from the factory program; the host's port events bring anything else, and
+  // the plug-in's answer the program name.
+  effect.defineAll();
+  effect.setProgramName(identity::kFactoryProgramName);
+  std::strcpy(sharedName, identity::kFactoryProgramName);
+  sendMessage(nullptr);
+}
+
+CVeltranLV2UI::~CVeltranLV2UI() {
+  // The editor's window is a child of ours: it goes first.
+  if (editor.opened) editor.close();
+  ownWindow.reset();
+}
+
+void* CVeltranLV2UI::openInParent() {
+  if (!parent) return nullptr;
+  for (bool& held : grabbed) held = false;
+  editor.open(parent);
+  void* window = editor.getFrame() ? editor.getFrame()->getSystemWindow() : nullptr;
+  if (!window) {
+    editor.close();
+    return nullptr;
+  }
+  ERect* rect = nullptr;
+  if (resize && editor.getRect(&rect) && rect)
+    resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+  return window;
+}
+
+int CVeltranLV2UI::show() {
+  if (ownWindow) return 0;
+  ERect* rect = nullptr;
+  editor.getRect(&rect);
+  ownWindow = TopLevelWindow::open(identity::kEffectName, rect->right - rect->left, rect->bottom - rect->top);
+  if (!ownWindow) return 1;
+  for (bool& held : grabbed) held = false;
+  editor.open(ownWindow->parentHandle());
+  if (!editor.getFrame() || !editor.getFrame()->getSystemWindow()) {
+    hide();
+    return 1;
+  }
+  return 0;
+}
+
+int CVeltranLV2UI::hide() {
+  if (!ownWindow) return 0;
+  if (editor.opened) editor.close();
+  ownWindow.reset();
+  return 0;
+}
+
+int CVeltranLV2UI::idle() {
+  if (ownWindow && ownWindow->closeRequested()) {
+    hide();
+    return 1;
+  }
+  editor.idle();
+  return 0;
+}
+
+void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                              const void* buffer) {
+  if (port == lv2ports::kMessagesOutPort && hasUrids && format == urids.eventTransfer && buffer &&
+      size >= sizeof(LV2_Atom)) {
+    char name[lv2messages::kNameSize];
+    if (lv2messages::read(urids, static_cast<const LV2_Atom*>(buffer), name) ==
+        lv2messages::Kind::programName) {
+      std::strcpy(sharedName, name);
+      effect.setProgramName(name);
+      editor.refreshPresetName();
+    }
+    return;
+  }
+  if (format != 0 || size != sizeof(float) || !buffer) return;
+  float value;
+  std::memcpy(&value, buffer, sizeof value);
+  if (port >= lv2ports::kFirstReadoutPort && port < lv2ports::kNumPorts) {
+    const int readout = lv2ports::kPorts[port].source - kNeedleMeterReadout;
+    if (readout >= 0 && readout < 3) readouts[readout] = value;
+    return;
+  }
+  const int index = lv2ports::parameterOfPort(port);
+  if (index < 0 || grabbed[index]) return;
+  // The plug-in takes the host's value by the same rule: what it refuses, the UI does not show.
+  effect.setParameter(index, lv2ports::positionOf(effect.parameterTable(), port, value));
+}
+
+void CVeltranLV2UI::automateParameter(int index, float position) {
+  if (!effect.setParameter(index, position)) return;
+  const std::uint32_t port = lv2ports::portOfParameter(index);
+  if (port < lv2ports::kNumPorts) {
+    // The stored value, after the curve and its stepping, in the port's units.
+    const float portValue = lv2ports::currentPortValue(effect.parameterTable(), port);
+    write(controller, port, sizeof portValue, 0, &portValue);
+  }
+}
+
+void CVeltranLV2UI::touchPort(int index, bool held) {
+  if (!isParameterIndex(index)) return;
+  grabbed[index] = held;
+  const std::uint32_t port = lv2ports::portOfParameter(index);
+  if (touch && port < lv2ports::kNumPorts) touch->touch(touch->handle, port, held);
+}
+
+void CVeltranLV2UI::beginParameterEdit(int index) {
+  touchPort(index, true);
+}
+void CVeltranLV2UI::endParameterEdit(int index) {
+  touchPort(index, false);
+}
+
+// LV2 hosts take names and values from the ports and the bundle; what may have changed is the
+// program name (a save), which the plug-in keeps.
+void CVeltranLV2UI::displayChanged() {
+  sendProgramName();
+}
+
+// As the VST effect does: the editor is shown the value as stored.
+void CVeltranLV2UI::showParameter(int index, float position) {
+  editor.setParameter(index, position);
+}
+
+void CVeltranLV2UI::showProgramName() {
+  editor.refreshPresetName();
+  sendProgramName();
+}
+
+bool CVeltranLV2UI::remoteReadout(int index, float& value) {
+  if (index < kNeedleMeterReadout || index > kRightTubeReadout) return false;
+  value = readouts[index - kNeedleMeterReadout];
+  return true;
+}
+
+void CVeltranLV2UI::sendMessage(const char* name) {
+  if (!hasUrids) return;
+  alignas(8) std::uint8_t buffer[128];
+  lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+  if (!lv2messages::forge(forge, urids, name)) return;
+  const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer);
+  write(controller, lv2ports::kMessagesInPort, lv2_atom_total_size(atom), urids.eventTransfer, atom);
+}
+
+void CVeltranLV2UI::sendProgramName() {
+  char name[lv2messages::kNameSize];
+  effect.getProgramName(name);
+  if (std::strcmp(name, sharedName) == 0) return;
+  std::strcpy(sharedName, name);
+  sendMessage(name);
+}

@@ -1,0 +1,57 @@
+#include "toolkit/CBitmap.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/BitmapResource.h"
+#include "toolkit/DibDecoder.h"
+
+namespace {
+
+// The decoded resources of the process, by id. The table holds them weakly: the bitmaps hold them,
+// and the pixels go with the last one. An expired entry is replaced at the next use, so the table
+// never grows past the library's few resources. Decoding happens under the lock: a second instance
+// asking for the same picture waits for it rather than decoding it again.
+std::mutex decodedLock;
+std::unordered_map<int, std::weak_ptr<const CPixelBuffer>>& decodedResources() {
+  static std::unordered_map<int, std::weak_ptr<const CPixelBuffer>> decoded;
+  return decoded;
+}
+
+std::shared_ptr<const CPixelBuffer> decodeResource(int resourceId) {
+  std::lock_guard<std::mutex> lock(decodedLock);
+  std::weak_ptr<const CPixelBuffer>& entry = decodedResources()[resourceId];
+  if (std::shared_ptr<const CPixelBuffer> shared = entry.lock()) return shared;
+  auto decoded = std::make_unique<CPixelBuffer>();
+  size_t size = 0;
+  if (const unsigned char* dib = findBitmapResource(resourceId, &size)) decodePackedDib(dib, size, *decoded);
+  // Not make_shared: the pixels are freed with the last holder, not with the table's weak entry.
+  std::shared_ptr<const CPixelBuffer> shared(decoded.release());
+  entry = shared;
+  return shared;
+}
+
+std::shared_ptr<const CPixelBuffer> decodeDib(const unsigned char* dib, size_t size) {
+  auto decoded = std::make_shared<CPixelBuffer>();
+  decodePackedDib(dib, size, *decoded);
+  return decoded;
+}
+
+}  // namespace
+
+CBitmap::CBitmap(int resourceId) : pixels(decodeResource(resourceId)), resourceId(resourceId) {}
+
+CBitmap::CBitmap(const unsigned char* dib, size_t size) : pixels(decodeDib(dib, size)) {}
+
+CBitmap::CBitmap(CPixelBuffer picture) : pixels(std::make_shared<const CPixelBuffer>(std::move(picture))) {}
+
+void CBitmap::forget() {
+  if (--references <= 0) delete this;
+}
+
+long CBitmap::sharedHolders(int resourceId) {
+  std::lock_guard<std::mutex> lock(decodedLock);
+  const auto found = decodedResources().find(resourceId);
+  return found == decodedResources().end() ? 0 : found->second.use_count();
+}

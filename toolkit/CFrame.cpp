@@ -1,0 +1,139 @@
+#include "toolkit/CFrame.h"
+
+#include <algorithm>
+
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CPopupMenuView.h"
+#include "toolkit/CView.h"
+
+CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+    : size(0, 0, std::max(size.width(), 0), std::max(size.height(), 0)),
+      editor(editor),
+      pixels(this->size.width(), this->size.height()),
+      context(pixels),
+      backend(
+          WindowBackend::create(parentWindow, pixels.getWidth(), pixels.getHeight(), pixels.data(), this)) {}
+
+CFrame::~CFrame() {
+  backend.reset();
+  for (CView* view : views) delete view;
+  views.clear();
+  if (background) background->forget();
+}
+
+void CFrame::setBackground(CBitmap* bitmap) {
+  if (bitmap) bitmap->remember();
+  if (background) background->forget();
+  background = bitmap;
+  setDirty(true);
+}
+
+bool CFrame::addView(CView* view) {
+  if (!view) return false;
+  view->attached(this);
+  views.push_back(view);
+  return true;
+}
+
+CView* CFrame::getView(int index) const {
+  return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+}
+
+void CFrame::redraw(const CRect& area) {
+  context.setClipRect(area);
+  const CRect visible = context.getClipRect();
+  if (visible.isEmpty()) return;
+  // Parts that the background does not cover show black.
+  context.setFillColor(kBlackCColor);
+  context.fillRect(CRect(visible.left - 1, visible.top - 1, visible.right, visible.bottom));
+  if (background) context.drawBitmap(*background, size, CPoint(0, 0));
+  for (CView* view : views) {
+    const CRect drawn = view->getDrawnArea();
+    if (!drawn.rectOverlap(visible)) continue;
+    context.setClipRect(drawn.intersection(visible));
+    view->draw(&context);
+  }
+  context.setClipRect(visible);
+  backend->invalidate(visible.left, visible.top, visible.right, visible.bottom);
+}
+
+void CFrame::idle() {
+  if (dirty.exchange(false, std::memory_order_relaxed)) {
+    for (CView* view : views) view->setDirty(false);
+    redraw(size);
+  } else {
+    for (CView* view : views)
+      if (view->isDirty()) {
+        // Clean before drawing: a value that changes while the view draws is drawn again next idle.
+        view->setDirty(false);
+        redraw(view->getDrawnArea());
+      }
+  }
+  context.resetClipRect();
+  backend->flush();
+}
+
+int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where) {
+  const int chosen = backend->popupMenu(items, where.x, where.y);
+  if (chosen != WindowBackend::kNoNativeMenu) return chosen;
+  // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface.
+  return CPopupMenuView(items).run(*backend, where.x, where.y);
+}
+
+void* CFrame::getSystemWindow() const {
+  return backend ? backend->nativeHandle() : nullptr;
+}
+
+bool CFrame::onMouseDown(int x, int y, int input) {
+  // Another button during a drag belongs to that drag: starting a second gesture would leave the
+  // first without its endEdit.
+  if (mouseView) return true;
+  const CPoint where(x, y);
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    CView* view = *it;
+    if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
+    const bool tracks = view->onMouseDown(where, input);
+    mouseView = tracks ? view : nullptr;
+    // Show the click's effect now rather than at the host's next idle.
+    idle();
+    return tracks;
+  }
+  return false;
+}
+
+void CFrame::onMouseMoved(int x, int y, int input) {
+  if (!mouseView) return;
+  mouseView->onMouseMoved(CPoint(x, y), input);
+  // The dragged control follows the pointer at once, and the editor's idle (meters) and the host
+  // keep running during the drag.
+  if (editor)
+    editor->doIdleStuff();
+  else
+    idle();
+}
+
+void CFrame::onMouseUp(int x, int y, int input) {
+  CView* view = mouseView;
+  mouseView = nullptr;
+  if (!view) return;
+  view->onMouseUp(CPoint(x, y), input);
+  idle();
+}
+
+bool CFrame::onMouseWheel(int x, int y, float notches, int input) {
+  // During a drag the dragged control has the gesture; a wheel must not open a second one. The
+  // wheel is still taken, so the host does not scroll under the drag.
+  if (mouseView) return true;
+  const CPoint where(x, y);
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    CView* view = *it;
+    if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
+    // The control under the pointer, as for a click: one that ignores the wheel does not hand it
+    // to the controls below.
+    const bool used = view->onMouseWheel(where, notches, input);
+    if (used) idle();
+    return used;
+  }
+  return false;
+}
