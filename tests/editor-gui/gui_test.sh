@@ -11,6 +11,11 @@
 #           which closes with Return
 #   about   the About box appears with its text and goes with Return
 #   web     "Halvo Website" reaches the (stub) browser with the page's address
+#   modalabout the host closes the editor while the About box is up (the box has no owner, so the
+#           host's window stays usable), the box goes with Return, the editor opens again and
+#           takes a click; then the same with the whole effect closed meanwhile and a new one made
+#   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
+#           is still saved, with the effect closed nothing is
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
 # timeout, so no modal loop can hang the run.
 set -uo pipefail
@@ -88,6 +93,35 @@ choose() {
   for ((i = 0; i < $3; ++i)); do keys+=(Down); done
   xdotool key --delay 80 "${keys[@]}" Return
   wait_count 10 $((menus + 1)) '^MENU CLOSED'
+}
+
+# The host runs the command $1 at its next idle, also inside a modal loop of the editor.
+send() { echo "$1" > "$log.cmd.tmp" && mv "$log.cmd.tmp" "$log.cmd"; }
+count() { grep -c -- "$1" "$log" 2>/dev/null; }
+# Has the host do $1 (close or closeeffect) while a dialog waits, and waits until it is done.
+host_closes() {
+  local done=CLOSED-EDITOR
+  [ "$1" = closeeffect ] && done=CLOSED-EFFECT
+  local before
+  before=$(count "^$done")
+  send "$1"
+  wait_count 10 $((before + 1)) "^$done"
+}
+# Opens the editor again (a new effect first after closeeffect) and checks that it takes a click
+# on the bypass button.
+host_reopens() {
+  local opened lines
+  opened=$(count '^OPENED-AGAIN')
+  if [ "$1" = closeeffect ]; then send neweffect; else send open; fi
+  wait_count 10 $((opened + 1)) '^OPENED-AGAIN'
+  lines=$(count '')
+  xdotool mousemove $((ox + 580)) $((oy + 134)) sleep 0.2 click 1
+  local tries=100
+  until tail -n +$((lines + 1)) "$log" | grep -q '^AUTOMATE 1 '; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the editor opened again takes no clicks (after $1)"
+    sleep 0.1
+  done
 }
 
 case $scenario in
@@ -184,6 +218,42 @@ case $scenario in
       tries=$((tries - 1))
       [ "$tries" -gt 0 ] || fail "the browser was not asked for $url ($(cat "$VELTRAN_BROWSER_LOG" 2>/dev/null))"
       sleep 0.1
+    done
+    ;;
+  modalabout)
+    for how in close closeeffect; do
+      boxes=$(count '^DIALOG SHOWN $')
+      choose 457 14 1
+      wait_count 10 $((boxes + 1)) '^DIALOG SHOWN $'
+      host_closes "$how"
+      xdotool key Return
+      wait_count 10 $((boxes + 1)) '^DIALOG CLOSED $'
+      host_reopens "$how"
+    done
+    ;;
+  modalsave)
+    for how in close closeeffect; do
+      name="Modal $how $bits-$$"
+      dialogs=$(count '^DIALOG SHOWN Save Preset As')
+      choose 200 14 1
+      wait_count 10 $((dialogs + 1)) '^DIALOG SHOWN Save Preset As'
+      host_closes "$how"
+      xdotool type --delay 30 "$name"
+      xdotool key Return
+      wait_count 10 $((dialogs + 1)) '^DIALOG CLOSED Save Preset As'
+      if [ "$how" = close ]; then
+        tries=50
+        until [ -f "$preset_folder/$name.prg" ]; do
+          tries=$((tries - 1))
+          [ "$tries" -gt 0 ] || fail "the name typed while the editor closed was not saved"
+          sleep 0.1
+        done
+      else
+        sleep 0.5
+        [ ! -e "$preset_folder/$name.prg" ] || fail "a save went on after its effect was closed"
+      fi
+      rm -f "$preset_folder/$name.prg"
+      host_reopens "$how"
     done
     ;;
   *) fail "unknown scenario" ;;
