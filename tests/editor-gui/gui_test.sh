@@ -16,6 +16,7 @@
 #           takes a click; then the same with the whole effect closed meanwhile and a new one made
 #   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
 #           is still saved, with the effect closed nothing is
+#   modalmenu the same while the maker menu itself is open (TrackPopupMenu's loop)
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
 # timeout, so no modal loop can hang the run.
 set -uo pipefail
@@ -255,6 +256,19 @@ case $scenario in
       rm -f "$preset_folder/$name.prg"
       host_reopens "$how"
     done
+    ;;
+  modalmenu)
+    for how in close closeeffect; do
+      menus=$(count '^MENU SHOWN')
+      xdotool mousemove $((ox + 457)) $((oy + 14)) sleep 0.2 click 1
+      wait_count 10 $((menus + 1)) '^MENU SHOWN'
+      host_closes "$how"
+      # The menu goes with its owner window; Escape, should it stay, chooses nothing.
+      xdotool key Escape
+      wait_count 10 $((menus + 1)) '^MENU CLOSED'
+      host_reopens "$how"
+    done
+    [ "$(count '^DIALOG SHOWN')" = 0 ] || fail "a menu closed under the host chose an entry"
     ;;
   *) fail "unknown scenario" ;;
 esac
