@@ -64,6 +64,20 @@ wait_count() {
     sleep 0.1
   done
 }
+# Presses Return until the log has $1 lines matching $2, at most five times two seconds: a box is
+# logged as it is activated, and under load a key sent before wine has handed it the X focus is
+# lost. The box's one button makes a second press harmless.
+dismiss() {
+  local i t
+  for ((i = 0; i < 5; i++)); do
+    xdotool key Return
+    for ((t = 0; t < 20; t++)); do
+      [ "$(grep -cE "$2" "$log" 2>/dev/null)" -ge "$1" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "Return did not close the box (no $1 x '$2' in the log)"
+}
 field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
 # Pixels that differ between two pictures (ImageMagick prints the count on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -199,16 +213,14 @@ case $scenario in
     xdotool key Return
     # The warning box, owned by the editor's window, says why.
     wait_for 10 '^ACTIVATE #32770\|Veltran\|.*could not be saved'
-    xdotool key Return
-    wait_for 10 '^DESTROY #32770\|Veltran'
+    dismiss 1 '^DESTROY #32770\|Veltran'
     [ "$(grep -c '^UPDATEDISPLAY' "$log")" = "$redraws" ] || fail "a save that wrote nothing told the host to redraw"
     [ -f "$preset_folder" ] || fail "the file in the folder's place went"
     ;;
   about)
     choose 457 14 1
     wait_for 10 '^ACTIVATE #32770\|\|About Veltran\|\|Version 3.4\|\|.'
-    xdotool key Return
-    wait_for 10 '^DIALOG CLOSED'
+    dismiss 1 '^DIALOG CLOSED'
     wait_for 10 '^DESTROY #32770\|$'
     ;;
   web)
@@ -227,8 +239,7 @@ case $scenario in
       choose 457 14 1
       wait_count 10 $((boxes + 1)) '^DIALOG SHOWN $'
       host_closes "$how"
-      xdotool key Return
-      wait_count 10 $((boxes + 1)) '^DIALOG CLOSED $'
+      dismiss $((boxes + 1)) '^DIALOG CLOSED $'
       host_reopens "$how"
     done
     ;;
