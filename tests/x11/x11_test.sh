@@ -179,11 +179,17 @@ face)
   [ "$(pixel "$dir/opened.png" $((ox - 5)) $((oy + 5)))" = 008000 ] || fail "the host's own window is not around the child"
   [ -n "${VELTRAN_X11_SHOT:-}" ] && cp "$dir/opened.png" "$VELTRAN_X11_SHOT"
 
-  # Drag the threshold knob (230, 67, 67 x 67) up by 40 pixels in small steps.
-  xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
-  for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
-  xdotool mouseup 1
-  waitfor '^HOST END 2' 10 || fail "no endEdit for the knob"
+  # Drag the threshold knob (230, 67, 67 x 67) up by 40 pixels in small steps. On a display that
+  # has just started, the window manager may still take the first press: a drag that reaches the
+  # editor not at all is made again (one that reaches it shows as a whole gesture, checked below).
+  for ((try = 1; try <= 3; try++)); do
+    xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
+    for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
+    xdotool mouseup 1
+    waitfor '^HOST END 2' 5 && break
+    [ "$(count '^HOST BEGIN 2')" = 0 ] || fail "a drag began an edit it did not end"
+  done
+  [ "$(count '^HOST END 2')" = 1 ] || fail "no endEdit for the knob"
   last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
   [ -n "$last" ] || fail "the drag sent the host no automation"
   awk -v v="$last" 'BEGIN { exit !(v > 0.40 && v < 0.50) }' || fail "knob value $last after a 40-pixel drag from 0.25"
