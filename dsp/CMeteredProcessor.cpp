@@ -231,6 +231,61 @@ struct LaneFollowers {
     frame(hi, rhi, _mm_movehl_ps(gr, gr));
     frame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi), _mm_shuffle_ps(gr, gr, 3));
   }
+
+  /// Whether the left followers are at least the right ones, as every frame leaves them. Then,
+  /// while no follower takes a value, each left one decays as it would alone: the decay is
+  /// monotonic, so the decayed left one stays the larger of the two.
+  bool leftCarriesLouder() const { return _mm_movemask_ps(_mm_cmpge_ps(left, right)) == 0xf; }
+
+  /// unit() for followers that left carriesLouder(): first on the assumption that no follower
+  /// takes a value in the unit, as they mostly do not between a signal's peaks; where one may,
+  /// the unit again with unit().
+  __attribute__((always_inline)) void followUnit(const float* left, const float* right, __m128 g,
+                                                 __m128 makeup, float* outLeft, float* outRight,
+                                                 float* gains) {
+    const LaneFollowers before = *this;
+    __m128 taken = _mm_setzero_ps();
+    decayUnit(left, right, g, makeup, outLeft, outRight, gains, taken);
+    if (__builtin_expect(_mm_movemask_ps(taken) != 0, 0)) {
+      *this = before;
+      unit(left, right, g, makeup, outLeft, outRight, gains);
+    }
+  }
+
+  /// unit() on the assumption that no follower takes a value in the unit: the outputs, and the
+  /// four frames' decay alone, so the followers' frame-to-frame chain is a conversion, a multiply
+  /// and a conversion, without the compare and max. The assumption holds where every value of the
+  /// unit is at most its follower after three frames' decay (the smallest it is before one of the
+  /// unit's frames; the decay never raises a follower); lanes of taken get all ones where it may
+  /// not.
+  __attribute__((always_inline)) void decayUnit(const float* left, const float* right, __m128 g,
+                                                __m128 makeup, float* outLeft, float* outRight, float* gains,
+                                                __m128& taken) {
+    const __m128 l = _mm_load_ps(left);
+    const __m128 r = _mm_load_ps(right);
+    const __m128 ol = _mm_mul_ps(g, _mm_mul_ps(makeup, l));
+    const __m128 orr = _mm_mul_ps(g, _mm_mul_ps(makeup, r));
+    _mm_storeu_ps(outLeft, ol);
+    _mm_storeu_ps(outRight, orr);
+    _mm_store_ps(gains, g);
+    const __m128 gr = _mm_sub_ps(_mm_set1_ps(1.0f), g);
+    decayAll();
+    decayAll();
+    decayAll();
+    __m128 above = _mm_or_ps(_mm_cmpgt_ps(l, _mm_shuffle_ps(this->left, this->left, 0x00)),
+                             _mm_cmpgt_ps(ol, _mm_shuffle_ps(this->left, this->left, 0x55)));
+    above = _mm_or_ps(above, _mm_or_ps(_mm_cmpgt_ps(r, _mm_shuffle_ps(this->right, this->right, 0x00)),
+                                       _mm_cmpgt_ps(orr, _mm_shuffle_ps(this->right, this->right, 0x55))));
+    taken = _mm_or_ps(taken, _mm_or_ps(above, _mm_cmpgt_ps(gr, _mm_shuffle_ps(reduction, reduction, 0x00))));
+    decayAll();
+  }
+
+private:
+  __attribute__((always_inline)) void decayAll() {
+    left = followers::decayLanes(left, decay);
+    right = followers::decayLanes(right, decay);
+    reduction = followers::decayLanes(reduction, decay);
+  }
 };
 
 /// Whether a value lies where a follower at 0 could take it and then need a flush.
@@ -294,16 +349,30 @@ void processUnits(CompressorBlock& engine, Meters& meters, const float* inLeft, 
     int j = 0;
     if (decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain && lanes.settled()) {
       const LaneFollowers start = lanes;
-      for (; j < nextUnits; ++j) {
-        const int i = j * kUnitFrames;
-        envelope.unit(next.left + i, next.right + i, next.steps + j);
-        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
-                   outL + i, outR + i, gains + i);
-      }
-      for (; j < current.units; ++j) {
-        const int i = j * kUnitFrames;
-        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
-                   outL + i, outR + i, gains + i);
+      if (lanes.leftCarriesLouder()) {
+        for (; j < nextUnits; ++j) {
+          const int i = j * kUnitFrames;
+          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          lanes.followUnit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                           outL + i, outR + i, gains + i);
+        }
+        for (; j < current.units; ++j) {
+          const int i = j * kUnitFrames;
+          lanes.followUnit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                           outL + i, outR + i, gains + i);
+        }
+      } else {
+        for (; j < nextUnits; ++j) {
+          const int i = j * kUnitFrames;
+          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                     outL + i, outR + i, gains + i);
+        }
+        for (; j < current.units; ++j) {
+          const int i = j * kUnitFrames;
+          lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                     outL + i, outR + i, gains + i);
+        }
       }
       if (start.anyChannelAtZero() && anyTinyValue(current, gains, makeup)) {
         Meters m = start.meters();
