@@ -37,12 +37,15 @@ const Subcommand kSubcommands[] = {
      "writes deterministic drum-like bursts with loud and quiet hits. Linux build only"},
     {"bench", runBench,
      "bench <plugin>... [--wine HOST.exe:PLUGIN.dll ...] [--worker HOST:PLUGIN ...] [--rate 48000]\n"
-     "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set ...]",
+     "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--signal gated|drums]\n"
+     "        [--set ...]",
      "ns per frame of processing at each block size, beside a memcpy floor. --wine times a\n"
      "      Windows build of vsthost and its DLL under wine in the same run, --worker another host\n"
      "      program; the rows and block sizes take turns run by run on one core (the last one\n"
-     "      allowed, or --cpu)"},
-    {"bench-worker", runBenchWorker, "bench-worker <plugin> [--rate 48000] [--seconds 2] [--set ...]",
+     "      allowed, or --cpu). --signal drums: a drum bus that is compressed nearly all the time,\n"
+     "      in place of the gated noise and tone"},
+    {"bench-worker", runBenchWorker,
+     "bench-worker <plugin> [--rate 48000] [--seconds 2] [--signal gated] [--set ...]",
      "one plug-in's side of bench --wine and --worker: answers its requests on stdin"},
 };
 

@@ -312,6 +312,12 @@ bench_worker)
     fail "no worker row: $(cat stdout.txt)"
   grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+x +[0-9.]+x$' stdout.txt ||
     fail "no ratio to the first plug-in: $(cat stdout.txt)"
+  # The drum bus in place of the gated signal, in the worker too; an unknown signal is refused.
+  "$vsthost" "${bench[@]}" "$veltran" --worker "$vsthost:$veltran" --signal drums --cpu none >stdout.txt 2>stderr.txt ||
+    fail "bench of the drum bus with a worker: $(cat stderr.txt)"
+  grep -q "of a drum bus" stdout.txt && grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+ +[0-9.]+$' stdout.txt ||
+    fail "the drum bus bench: $(cat stdout.txt)"
+  expect_error "unknown signal" "--signal must be gated or drums" "${bench[@]}" "$veltran" --signal sine
   echo "not a library" >text.so
   expect_error "worker cannot load" "cannot load plug-in library" "${bench[@]}" --worker "$vsthost:text.so"
   expect_error "worker is no host" "ended before it was ready" "${bench[@]}" --worker "/bin/true:$veltran"
