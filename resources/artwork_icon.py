@@ -1,12 +1,14 @@
 """The product's icon: the face's soft-knee emblem on a dark plate in a brushed rim, drawn anew at
 each size Windows asks for (a scaled-down 48 px picture loses the curve at 16 px), and the .ico
-writer. The setup program, its uninstaller, Add/Remove Programs and the Windows binaries show it."""
+writer. The setup program, its uninstaller, Add/Remove Programs and the Windows binaries show it.
+Also the picture down the left of the setup program's welcome and finish pages."""
 
 import struct
 
 import cairo
 
-from artwork_paint import AMBER, CYAN, PLATE, PRINT_DIM, new_surface, rgb, rounded_rect, vertical_gradient
+from artwork_paint import (AMBER, CYAN, PLATE, PRINT_DIM, brushed_metal, engraved_text, new_surface, rgb,
+                           rounded_rect, screw, vertical_gradient)
 
 ICON_SIZES = (16, 24, 32, 48, 256)
 
@@ -58,6 +60,32 @@ def draw_icon(size):
     ctx.arc(x0 + 0.5 * span, y0 + span - knee_curve(0.5) * span, 3.2 if small else 2.6, 0, 6.2832)
     ctx.set_source_rgba(*rgb(AMBER))
     ctx.fill()
+    return surface
+
+
+SIDE_WIDTH, SIDE_HEIGHT = 164, 314   # the size the setup program's welcome and finish pages show
+
+
+def draw_setup_side():
+    """The face's brushed metal with the name, the emblem large and the maker's name."""
+    surface, ctx = new_surface(SIDE_WIDTH, SIDE_HEIGHT)
+    ctx.set_source_surface(brushed_metal(SIDE_WIDTH, SIDE_HEIGHT, seed=11), 0, 0)
+    ctx.paint()
+    ctx.rectangle(0, 0, SIDE_WIDTH, SIDE_HEIGHT)
+    ctx.set_source(vertical_gradient(0, SIDE_HEIGHT, [(0, (1, 1, 1, 0.07)), (1, (0, 0, 0, 0.25))]))
+    ctx.fill()
+    engraved_text(ctx, "VELTRAN", SIDE_WIDTH / 2.0, 62, 21, tracking=2.6, colour=(226, 228, 232))
+    ctx.rectangle(26, 70, SIDE_WIDTH - 52, 1)
+    ctx.set_source_rgba(*rgb(CYAN, 0.7))
+    ctx.fill()
+    engraved_text(ctx, "STEREO COMPRESSOR", SIDE_WIDTH / 2.0, 84, 7, tracking=1.5, colour=PRINT_DIM)
+    emblem = draw_icon(96)
+    ctx.set_source_surface(emblem, (SIDE_WIDTH - 96) / 2.0, 118)
+    ctx.paint()
+    engraved_text(ctx, "HALVO", SIDE_WIDTH / 2.0, 280, 10, tracking=2.0, colour=PRINT_DIM)
+    for i, (x, y) in enumerate([(12, 12), (SIDE_WIDTH - 12, 12), (12, SIDE_HEIGHT - 12),
+                                (SIDE_WIDTH - 12, SIDE_HEIGHT - 12)]):
+        screw(ctx, x, y, 20 + 53 * i)
     return surface
 
 
