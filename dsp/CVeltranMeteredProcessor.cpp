@@ -205,23 +205,27 @@ struct MeterLanes {
   }
   bool anyChannelAtZero() const { return _mm_movemask_ps(_mm_cmpeq_ps(channels(), _mm_setzero_ps())) != 0; }
 
-  /// One frame: left and right hold the channel's input and output in their low lanes, reduction
-  /// 1 - gain in its lowest.
-  __attribute__((always_inline)) void frame(__m128 leftValues, __m128 rightValues, __m128 reductionValue) {
+  /// One frame of the channel followers: left and right hold the channel's input and output in
+  /// their low lanes.
+  __attribute__((always_inline)) void channelFrame(__m128 leftValues, __m128 rightValues) {
     right = followers::followLanes(right, rightValues, decay);
     // larger(followed left, right), taken as max(decayed, max(taken, right)): the values are
     // never NaN or -0, so max is associative, and the new right one joins the left one's chain
     // beside its decay instead of after it.
     const __m128 taken = _mm_and_ps(_mm_cmplt_ps(left, leftValues), leftValues);
     left = _mm_max_ps(followers::decayLanes(left, decay), _mm_max_ps(taken, right));
-    reduction = followers::followLowLane(reduction, reductionValue, decay);
   }
 
-  /// The outputs of a unit (frames i to i + 3 of the chunk's guarded inputs) with its gains g,
-  /// then the followers frame by frame. The gains are kept too, in case the chunk must be
-  /// tracked again (see processUnits).
-  __attribute__((always_inline)) void unit(const float* left, const float* right, __m128 g, __m128 makeup,
-                                           float* outLeft, float* outRight, float* gains) {
+  /// A unit's inputs and outputs, and 1 - gain.
+  struct UnitValues {
+    __m128 left, right, outLeft, outRight, reduction;
+  };
+
+  /// The outputs of a unit (frames i to i + 3 of the chunk's guarded inputs) with its gains g.
+  /// The gains are kept too, in case the chunk must be tracked again (see processUnits).
+  __attribute__((always_inline)) static UnitValues outputs(const float* left, const float* right, __m128 g,
+                                                           __m128 makeup, float* outLeft, float* outRight,
+                                                           float* gains) {
     const __m128 l = _mm_load_ps(left);
     const __m128 r = _mm_load_ps(right);
     // Stereo-linked, makeup product first; no clipping, so makeup can go above 1.
@@ -230,14 +234,81 @@ struct MeterLanes {
     _mm_storeu_ps(outLeft, ol);
     _mm_storeu_ps(outRight, orr);
     _mm_store_ps(gains, g);
+    return {l, r, ol, orr, _mm_sub_ps(_mm_set1_ps(1.0f), g)};
+  }
+
+  /// The channel followers through a unit, frame by frame.
+  __attribute__((always_inline)) void channelUnit(const UnitValues& v) {
     // Frame k's input and output side by side: frames 0 and 2 in the low lanes of lo and hi.
-    const __m128 lo = _mm_unpacklo_ps(l, ol), hi = _mm_unpackhi_ps(l, ol);
-    const __m128 rlo = _mm_unpacklo_ps(r, orr), rhi = _mm_unpackhi_ps(r, orr);
-    const __m128 gr = _mm_sub_ps(_mm_set1_ps(1.0f), g);
-    frame(lo, rlo, gr);
-    frame(_mm_movehl_ps(lo, lo), _mm_movehl_ps(rlo, rlo), _mm_shuffle_ps(gr, gr, 1));
-    frame(hi, rhi, _mm_movehl_ps(gr, gr));
-    frame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi), _mm_shuffle_ps(gr, gr, 3));
+    const __m128 lo = _mm_unpacklo_ps(v.left, v.outLeft), hi = _mm_unpackhi_ps(v.left, v.outLeft);
+    const __m128 rlo = _mm_unpacklo_ps(v.right, v.outRight), rhi = _mm_unpackhi_ps(v.right, v.outRight);
+    channelFrame(lo, rlo);
+    channelFrame(_mm_movehl_ps(lo, lo), _mm_movehl_ps(rlo, rlo));
+    channelFrame(hi, rhi);
+    channelFrame(_mm_movehl_ps(hi, hi), _mm_movehl_ps(rhi, rhi));
+  }
+
+  /// The gain reduction follower through a unit, frame by frame.
+  __attribute__((always_inline)) void reductionUnit(__m128 gr) {
+    reduction = followers::followLowLane(reduction, gr, decay);
+    reduction = followers::followLowLane(reduction, _mm_shuffle_ps(gr, gr, 1), decay);
+    reduction = followers::followLowLane(reduction, _mm_movehl_ps(gr, gr), decay);
+    reduction = followers::followLowLane(reduction, _mm_shuffle_ps(gr, gr, 3), decay);
+  }
+
+  /// The outputs of a unit and the followers frame by frame.
+  __attribute__((always_inline)) void unit(const float* left, const float* right, __m128 g, __m128 makeup,
+                                           float* outLeft, float* outRight, float* gains) {
+    const UnitValues v = outputs(left, right, g, makeup, outLeft, outRight, gains);
+    channelUnit(v);
+    reductionUnit(v.reduction);
+  }
+
+  /// Whether the left followers are at least the right ones, as every frame leaves them. Then,
+  /// while no follower takes a value, each left one decays as it would alone: the decay is
+  /// monotonic, so the decayed left one stays the larger of the two.
+  bool leftCarriesLouder() const { return _mm_movemask_ps(_mm_cmpge_ps(left, right)) == 0xf; }
+
+  /// unit() for followers whose left ones carry the louder channel: first on the assumption that
+  /// no follower takes a value in the unit, as they mostly do not between a signal's peaks. The
+  /// assumption holds where every value of the unit is at most its follower after three frames'
+  /// decay (the smallest it is before one of the unit's frames; the decay never raises a
+  /// follower). The channel followers (linked left and right) and the gain reduction follower are
+  /// checked apart, and where one may take a value, it goes through the unit again frame by frame.
+  /// Nearly always only decaying, the followers' frame-to-frame chain is a conversion, a multiply
+  /// and a conversion, without the compare and max.
+  __attribute__((always_inline)) void followUnit(const float* left, const float* right, __m128 g,
+                                                 __m128 makeup, float* outLeft, float* outRight,
+                                                 float* gains) {
+    const MeterLanes before = *this;
+    const UnitValues v = outputs(left, right, g, makeup, outLeft, outRight, gains);
+    decayAll();
+    decayAll();
+    decayAll();
+    const __m128 inputsAbove =
+        _mm_or_ps(_mm_cmpgt_ps(v.left, _mm_shuffle_ps(this->left, this->left, 0x00)),
+                  _mm_cmpgt_ps(v.right, _mm_shuffle_ps(this->right, this->right, 0x00)));
+    const __m128 outputsAbove =
+        _mm_or_ps(_mm_cmpgt_ps(v.outLeft, _mm_shuffle_ps(this->left, this->left, 0x55)),
+                  _mm_cmpgt_ps(v.outRight, _mm_shuffle_ps(this->right, this->right, 0x55)));
+    const __m128 reductionAbove = _mm_cmpgt_ps(v.reduction, _mm_shuffle_ps(reduction, reduction, 0x00));
+    decayAll();
+    if (__builtin_expect(_mm_movemask_ps(_mm_or_ps(inputsAbove, outputsAbove)) != 0, 0)) {
+      this->left = before.left;
+      this->right = before.right;
+      channelUnit(v);
+    }
+    if (__builtin_expect(_mm_movemask_ps(reductionAbove) != 0, 0)) {
+      reduction = before.reduction;
+      reductionUnit(v.reduction);
+    }
+  }
+
+private:
+  __attribute__((always_inline)) void decayAll() {
+    left = followers::decayLanes(left, decay);
+    right = followers::decayLanes(right, decay);
+    reduction = followers::decayLanes(reduction, decay);
   }
 };
 
@@ -303,16 +374,30 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
     int j = 0;
     if (decayAllowsFastPath && current.safe && bound * std::fabs(makeup) <= kSafeGain && lanes.settled()) {
       const MeterLanes start = lanes;
-      for (; j < nextUnits; ++j) {
-        const int i = j * kUnitFrames;
-        envelope.unit(next.left + i, next.right + i, next.steps + j);
-        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
-                   outL + i, outR + i, gains + i);
-      }
-      for (; j < current.units; ++j) {
-        const int i = j * kUnitFrames;
-        lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
-                   outL + i, outR + i, gains + i);
+      if (lanes.leftCarriesLouder()) {
+        for (; j < nextUnits; ++j) {
+          const int i = j * kUnitFrames;
+          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          lanes.followUnit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                           outL + i, outR + i, gains + i);
+        }
+        for (; j < current.units; ++j) {
+          const int i = j * kUnitFrames;
+          lanes.followUnit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                           outL + i, outR + i, gains + i);
+        }
+      } else {
+        for (; j < nextUnits; ++j) {
+          const int i = j * kUnitFrames;
+          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                     outL + i, outR + i, gains + i);
+        }
+        for (; j < current.units; ++j) {
+          const int i = j * kUnitFrames;
+          lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
+                     outL + i, outR + i, gains + i);
+        }
       }
       if (start.anyChannelAtZero() && anyTinyValue(current, gains, makeup)) {
         MeterLevels m = start.levels();
@@ -373,8 +458,22 @@ float CVeltranMeteredProcessor::setSampleRate(float rate) {
   return accepted;
 }
 
+bool CVeltranMeteredProcessor::hasAllBuffers(const float* const* inputs, const float* const* outputs) {
+  return inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
+}
+
+void CVeltranMeteredProcessor::clearOutputs(float* const* outputs, std::size_t frames) {
+  if (!outputs) return;
+  for (int channel = 0; channel < 2; ++channel)
+    if (outputs[channel]) std::fill(outputs[channel], outputs[channel] + frames, 0.0f);
+}
+
 void CVeltranMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
   if (frames <= 0) return;
+  if (!hasAllBuffers(inputs, outputs)) {
+    clearOutputs(outputs, static_cast<std::size_t>(frames));
+    return;
+  }
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];

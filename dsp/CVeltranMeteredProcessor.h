@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "dsp/CVeltranCompressor.h"
 
@@ -26,8 +27,14 @@ public:
   explicit CVeltranMeteredProcessor(float rate);
 
   /// Two channels of frames from inputs to outputs (the buffers may be the same, or crossed).
-  /// Nothing happens when frames <= 0.
+  /// Nothing happens when frames <= 0. A block with a buffer missing (a null array or channel,
+  /// which some hosts send while they set up) produces nothing: the outputs it has are cleared,
+  /// and no state changes (engine, meters), so the next whole block goes on as if it had not been.
   void process(const float* const* inputs, float* const* outputs, int frames);
+  /// Whether both input and both output channels are there (the arrays and their pointers).
+  static bool hasAllBuffers(const float* const* inputs, const float* const* outputs);
+  /// Zeroes frames of each output channel that is there; nothing for a null array.
+  static void clearOutputs(float* const* outputs, std::size_t frames);
 
   /// The Bypass position: frames are copied unchanged while it is 0.5 or more.
   void setBypass(float position) { bypassValue.store(position, std::memory_order_relaxed); }

@@ -11,12 +11,11 @@ float flushTiny(float x) {
   return sum - 1e-18f;
 }
 
-/// A follower takes a new value only if it is greater and finite; otherwise it decays.
-float follow(float peak, float value, double decay) {
+}  // namespace
+
+float CVeltranReferenceLoop::follow(float peak, float value, double decay) {
   return peak < value && std::isfinite(value) ? value : static_cast<float>(peak * decay);
 }
-
-}  // namespace
 
 void CVeltranReferenceLoop::process(CVeltranMeteredProcessor& e, float** inputs, float** outputs,
                                     int frames) {

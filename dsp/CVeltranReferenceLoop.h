@@ -14,6 +14,8 @@ public:
   void process(CVeltranMeteredProcessor& processor, float** inputs, float** outputs, int frames);
   /// The five followers after the frames processed so far.
   MeterLevels meters() const { return levels; }
+  /// One follower's step: it takes value only if value is greater and finite; otherwise it decays.
+  static float follow(float peak, float value, double decay);
 
 private:
   MeterLevels levels{};

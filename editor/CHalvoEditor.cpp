@@ -161,7 +161,11 @@ void CHalvoEditor::close() {
 void CHalvoEditor::idle() {
   if (!opened) return;
   applyPendingParameters();
+  // On X11 the frame handles its window's clicks here, which may run a menu and a dialog; the
+  // host may close the effect meanwhile, and this editor with it.
+  const LifeToken::Watch editorWatch = watch();
   AEffGUIEditor::idle();
+  if (!editorWatch.alive()) return;
   // Read now, drawn by the next idle.
   if (needleMeter) needleMeter->setValue(link.parameterValue(kNeedleMeterReadout));
   if (leftTube) leftTube->setValue(link.parameterValue(kLeftTubeReadout));

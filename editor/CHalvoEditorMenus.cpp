@@ -1,6 +1,12 @@
 // The editor's menus and dialogs: the preset list, the save menu with its Save-As dialog, the
 // maker menu with the About box and the web pages. All of it runs on the window's thread, inside
 // the menu's click; the dialog and the About box are modal and return when the user closes them.
+//
+// The host's code runs while a dialog or a box waits: it may close the editor's window there (the
+// About box has no owner, so the host's window stays usable) or the whole effect, which deletes
+// this editor. After every dialog the editor first asks its watch whether it still exists, and
+// after its window was closed it finds the frame and the controls null (or those of a window
+// opened since).
 #include <cstring>
 #include <string>
 
@@ -44,6 +50,7 @@ bool CHalvoEditor::saveChosen() {
   saveMenu->getCurrent(entry);
   char name[256] = {};
   bool named = false;
+  const LifeToken::Watch editorWatch = watch();
   if (std::strcmp(entry, kSaveCurrentPresetEntry) == 0) {
     link.programStore().getPresetName(name);
     // A record still "Untitled" has no file of its own yet: ask, as for a new preset.
@@ -56,6 +63,8 @@ bool CHalvoEditor::saveChosen() {
     std::strcpy(name, newPresetName);
     named = true;
   }
+  // The effect was closed during the dialog: there is no store left to save into.
+  if (!editorWatch.alive()) return false;
 
   bool saved = false;
   if (named) {
@@ -66,9 +75,11 @@ bool CHalvoEditor::saveChosen() {
     if (saved) link.displayChanged();
     refreshPresetName();
     // A save that wrote nothing says so, and why, in a box owned by the editor's window.
-    if (!saved)
+    if (!saved) {
       editordialogs::showMessageBox(frame ? frame->getSystemWindow() : nullptr, identity::kEffectName,
                                     saveFailureText(outcome, presetfs::accessDeniedHint()).c_str());
+      if (!editorWatch.alive()) return false;
+    }
   }
   if (frame) frame->setDirty(true);
   return saved;
@@ -82,7 +93,7 @@ void CHalvoEditor::makerChosen() {
     if (command.path)
       openWebPage((std::string(VELTRAN_SITE_URL) + command.path).c_str());
     else
-      editordialogs::showAboutBox(aboutText().c_str());
+      editordialogs::showAboutBox(aboutText().c_str());  // this editor may be gone when it returns
     return;
   }
 }
@@ -95,7 +106,9 @@ void CHalvoEditor::refreshPresetName() {
 
 bool CHalvoEditor::askPresetName() {
   char name[editordialogs::kMaxTypedName + 1];
+  const LifeToken::Watch editorWatch = watch();
   editordialogs::runSavePresetDialog(frame ? frame->getSystemWindow() : nullptr, name);
+  if (!editorWatch.alive()) return false;
   std::strcpy(newPresetName, name);
   return newPresetName[0] != 0;
 }

@@ -6,9 +6,10 @@
 // here once. The format tells the core how to reach its host through a CVeltranHostLink.
 //
 // The one rule for values: setParameter (and everything that sets through it) takes a position
-// unless the table refuses it (an index outside 0 to 8, NaN, or a value whose engine control or
-// makeup gain would not be finite), and then changes nothing. Positions outside 0..1 that the
-// rule takes are taken unclamped.
+// unless the table refuses it (an index outside 0 to 8, a position that is not finite, or one
+// whose value would not read back as a finite position), and then changes nothing. A finite
+// position outside 0..1 is stored and read back as it is, while the audio path gets the nearest
+// setting the parameter has (the position clamped to 0..1).
 //
 // Threads, as each entry says: "audio" is the host's audio thread (no lock, no allocation),
 // "UI" the host's user-interface or main thread, "any" any thread at any time after

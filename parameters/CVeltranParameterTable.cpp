@@ -13,6 +13,20 @@ curves::Range rangeOf(const ParameterRecord& record) {
   return {record.curve, record.minValue, record.maxValue, record.exponent};
 }
 
+/// Whether a parameter over range takes position x: a finite position whose real value, through
+/// the curve, reads back as a finite position (a host can always be given back what it set). A
+/// curve that stores nothing takes any finite position.
+bool takesPosition(const curves::Range& range, float x) {
+  if (!std::isfinite(x)) return false;
+  return !curves::isMapped(range.curve) || std::isfinite(curves::inverse(range, curves::forward(range, x)));
+}
+
+/// The setting nearest to position n that the parameter has: n itself within 0..1, else the end
+/// beyond which it lies. What the audio path is given; the table keeps n as it is.
+float nearestSetting(float n) {
+  return n < 0.0f ? 0.0f : n > 1.0f ? 1.0f : n;
+}
+
 }  // namespace
 
 CVeltranParameterTable::CVeltranParameterTable() {
@@ -95,22 +109,7 @@ float CVeltranParameterTable::makeupGainFor(float m) const {
 }
 
 bool CVeltranParameterTable::accepts(int index, float x) const {
-  // A NaN position would be stored as a NaN value; no host means it.
-  if (!isParameterIndex(index) || std::isnan(x)) return false;
-  const ParameterRecord& record = records[index];
-  // The position the audio path would be given: after the curve and its stepping.
-  const float stored =
-      curves::isMapped(record.curve) ? curves::forward(rangeOf(record), x) : record.value.load(relaxed);
-  const float n = curves::inverse(rangeOf(record), stored);
-  const ParameterDefinition& row = kParameterDefinitions[index];
-  switch (row.target) {
-    case ParameterTarget::engine:
-      return CVeltranCompressor::acceptsControl(row.engineControl, n);
-    case ParameterTarget::makeupGain:
-      return std::isfinite(makeupGainFor(n));
-    default:
-      return true;
-  }
+  return isParameterIndex(index) && takesPosition(rangeOf(records[index]), x);
 }
 
 bool CVeltranParameterTable::set(int index, float x, CVeltranMeteredProcessor& audio) {
@@ -125,15 +124,16 @@ bool CVeltranParameterTable::set(int index, float x, CVeltranMeteredProcessor& a
 void CVeltranParameterTable::configure(CVeltranMeteredProcessor& audio) const {
   for (int i = 0; i < kNumParameters; ++i) {
     const ParameterDefinition& row = kParameterDefinitions[i];
+    const float n = nearestSetting(getNormalized(i));
     switch (row.target) {
       case ParameterTarget::bypass:
-        audio.setBypass(getNormalized(i));
+        audio.setBypass(n);
         break;
       case ParameterTarget::engine:
-        audio.compressor.setControl(row.engineControl, getNormalized(i));
+        audio.compressor.setControl(row.engineControl, n);
         break;
       case ParameterTarget::makeupGain:
-        audio.setMakeupGain(makeupGainFor(getNormalized(i)));
+        audio.setMakeupGain(makeupGainFor(n));
         break;
       case ParameterTarget::none:
         break;
@@ -142,10 +142,18 @@ void CVeltranParameterTable::configure(CVeltranMeteredProcessor& audio) const {
 }
 
 float CVeltranParameterTable::get(int index, const CVeltranMeteredProcessor& audio) const {
+  // The needle shows what the audio path does: the meter mode and the bypass as it has them.
   if (index == kNeedleMeterReadout)
-    return audio.needleReadout(getNormalized(kMeterMode), getNormalized(kBypass));
+    return audio.needleReadout(nearestSetting(getNormalized(kMeterMode)),
+                               nearestSetting(getNormalized(kBypass)));
   if (index == kLeftTubeReadout || index == kRightTubeReadout) return audio.tubeReadout();
   return isParameterIndex(index) ? getNormalized(index) : 0.0f;
+}
+
+bool acceptsPosition(int index, float x) {
+  if (!isParameterIndex(index)) return false;
+  const ParameterDefinition& d = kParameterDefinitions[index];
+  return takesPosition({d.curve, d.minValue, d.maxValue, d.exponent}, x);
 }
 
 void CVeltranParameterTable::getParameterLabel(int index, char* text) const {

@@ -3,6 +3,11 @@
 // it. Setting a parameter reconfigures the audio path from the rows' targets, so the table is the
 // one source of what reaches the engine, the bypass and the makeup gain.
 //
+// Positions outside 0..1: the table stores and reads back what the host set (hosts and preset
+// files may rely on it), but the audio path and the needle read-out get the nearest setting the
+// parameter has, the position clamped to 0..1, so no position, however absurd, makes the output
+// louder than the largest makeup allows.
+//
 // Threads: the definitions are made once, at construction, before any other call. After that
 // only the records' values change (relaxed atomics): set may run on any host thread, and every
 // reader sees whole values. The texts and the mapping operations may run on any thread.
@@ -45,17 +50,18 @@ public:
   float toReal(int index, float x) const;
 
   /// The host's setParameter: stores position x of parameter index and reconfigures the whole
-  /// audio path from the table (bypass, every engine control, makeup). Returns false, having
-  /// changed nothing, for an index outside 0 to 8 and for a position that no setting can take:
-  /// NaN, or one whose engine control or makeup gain would not be finite. Other positions
-  /// outside 0..1 are taken unclamped.
+  /// audio path from the table (bypass, every engine control, makeup, each clamped to 0..1).
+  /// Returns false, having changed nothing, for an index outside 0 to 8 and for a position the
+  /// table refuses (see accepts). A finite position outside 0..1 is stored as it is.
   bool set(int index, float x, CVeltranMeteredProcessor& audio);
-  /// Whether set would take position x of parameter index.
+  /// Whether set would take position x of parameter index: x finite, and the position it reads
+  /// back as finite too (not so for Attack at 1e30, whose value overflows to infinity).
   bool accepts(int index, float x) const;
   /// The host's getParameter: the position of parameters 0 to 8, the meter read-outs for 15 to
   /// 17, 0 for anything else.
   float get(int index, const CVeltranMeteredProcessor& audio) const;
-  /// Sets the audio path from the stored values: bypass, the engine's five controls, makeup.
+  /// Sets the audio path from the stored values, each position clamped to 0..1: bypass, the
+  /// engine's five controls, makeup.
   void configure(CVeltranMeteredProcessor& audio) const;
 
   /// The host's texts, written whole (at most 12 characters and a NUL for values in range);
@@ -72,6 +78,10 @@ public:
 private:
   ParameterRecord records[kNumParameters];
 };
+
+/// CVeltranParameterTable::accepts for a table defined from kParameterDefinitions, without one: what the
+/// program store asks before it applies a preset's value (false for an index outside 0 to 8).
+bool acceptsPosition(int index, float x);
 
 /// The editor's status-line text for parameter index at normalised value v (the display's own
 /// value): into text (256 characters); empty for parameters without one.

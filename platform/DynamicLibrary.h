@@ -16,6 +16,8 @@ public:
   void* symbol(const char* name) const;
   void close();
   bool isOpen() const { return handle != nullptr; }
+  /// The system's handle (HMODULE, or dlopen's), for entry functions that ask for it.
+  void* nativeHandle() const { return handle; }
   const std::string& error() const { return lastError; }
 
 private:

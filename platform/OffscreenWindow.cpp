@@ -45,7 +45,10 @@ int OffscreenWindow::popupMenu(const std::vector<std::string>& items, int x, int
 }
 
 bool OffscreenWindow::mouseDown(int x, int y, int input) {
-  dragging = events && events->onMouseDown(x, y, input);
+  const LifeToken::Watch windowWatch = life.watch();
+  const bool tracks = events && events->onMouseDown(x, y, input);
+  if (!windowWatch.alive()) return false;
+  dragging = tracks;
   return dragging;
 }
 
@@ -60,14 +63,18 @@ void OffscreenWindow::mouseUp(int x, int y, int input) {
 }
 
 void OffscreenWindow::click(int x, int y, int input) {
-  mouseDown(x, y, input);
-  mouseUp(x, y, input);
+  if (mouseDown(x, y, input)) mouseUp(x, y, input);
 }
 
 void OffscreenWindow::drag(int x0, int y0, int x1, int y1, int input) {
   if (!mouseDown(x0, y0, input)) return;
   const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-  for (int i = 1; i <= steps; ++i) mouseMove(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, input);
+  // Each move gives the host its idle, where it may close the editor.
+  const LifeToken::Watch windowWatch = life.watch();
+  for (int i = 1; i <= steps; ++i) {
+    mouseMove(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, input);
+    if (!windowWatch.alive()) return;
+  }
   mouseUp(x1, y1, input);
 }
 

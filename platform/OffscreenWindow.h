@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LifeToken.h"
 #include "platform/WindowBackend.h"
 
 class OffscreenWindow : public WindowBackend {
@@ -17,7 +18,9 @@ public:
   int popupMenu(const std::vector<std::string>& items, int x, int y) override;
   void* nativeHandle() override { return nullptr; }
 
-  // The user's side. A press that starts a drag keeps delivering moves until the release.
+  // The user's side. A press that starts a drag keeps delivering moves until the release. The
+  // window may be gone when one returns (a click ran a menu or a dialog during which the host
+  // closed the editor): then it reports false and a click or a drag goes no further.
   bool mouseDown(int x, int y, int input = kWindowLeftButton);
   void mouseMove(int x, int y, int input = kWindowLeftButton);
   void mouseUp(int x, int y, int input = kWindowLeftButton);
@@ -53,4 +56,5 @@ private:
   int nextMenuAnswer = -1;
   std::vector<MenuRequest> menuLog;
   int flushes = 0;
+  LifeToken life;
 };

@@ -40,6 +40,11 @@ public:
   /// modifier keys. Returns whether the window used it; where the window system lets it (Win32),
   /// the backend passes an unused wheel on to the host's windows, which may scroll.
   virtual bool onMouseWheel(int x, int y, float notches, int input) = 0;
+  /// A modal window of the library (a dialog, a message box) runs its own loop on this thread,
+  /// where the window system leaves the host no time of its own (X11): called every few tens of
+  /// milliseconds meanwhile, so that the window's owner, and through it the host, go on. The
+  /// owner may be closed, and this window destroyed, inside the call.
+  virtual void onModalIdle() {}
 };
 
 class WindowBackend {

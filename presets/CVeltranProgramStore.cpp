@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "parameters/CVeltranParameterTable.h"
 #include "parameters/EffectIdentity.h"
 
 namespace {
@@ -52,7 +53,10 @@ void CVeltranProgramStore::applyProgram(const float* values, const char* name) {
   std::memcpy(program, values, sizeof program);
   char programTitle[32];
   copyName(programTitle, name);
-  for (int i = 0; i < kNumParameters; ++i) host.applyProgramParameter(i, program[i]);
+  // A value the parameter refuses (NaN, infinite: a damaged or hostile file) is neither applied
+  // nor reported to the host; the parameter keeps its setting. The others go on as stored.
+  for (int i = 0; i < kNumParameters; ++i)
+    if (acceptsPosition(i, program[i])) host.applyProgramParameter(i, program[i]);
   setProgramName(programTitle);
   host.programDisplayChanged();
   host.programApplied();

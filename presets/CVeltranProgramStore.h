@@ -89,8 +89,8 @@ public:
   const char* getPresetFolder() const { return presetFolder; }
 
 protected:
-  /// Applies nine values and a name: each parameter set and reported, the program name, a
-  /// display update, the editor's preset name.
+  /// Applies nine values and a name: each parameter set and reported (but for values the
+  /// parameter refuses), the program name, a display update, the editor's preset name.
   void applyProgram(const float* values, const char* name);
   /// Records 2 to 511 exist from the first reading of the folder on: an instance that never
   /// opens its editor keeps only the two working records.

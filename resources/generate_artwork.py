@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Draws the editor's ten bitmaps into resources/bitmaps/<id>.bmp and a preview of the assembled
-window into docs/artwork-preview.png. Run by hand after changing the art; the build only reads
-the committed BMP files.
+"""Draws the editor's ten bitmaps into resources/bitmaps/<id>.bmp, the product's icon into
+resources/Veltran.ico, the setup program's side picture into resources/SetupSide.bmp and a
+preview of the assembled window into docs/artwork-preview.png. Run by hand after changing the
+art; the build only reads the committed BMP and ICO files.
 
 Needs Debian's python3-cairo (use /usr/bin/python3). Output is deterministic: every random
 texture is seeded.
@@ -16,6 +17,7 @@ import os
 
 import cairo
 
+from artwork_icon import ICON_SIZES, draw_icon, draw_setup_side, write_ico
 from artwork_controls import (KNOB_SIZE, KNOB_SWEEP, arrow_frame, knob_frame, lamp_button_frame,
                               needle_meter_frame, selector_frame, tube_frame)
 from artwork_paint import (CYAN, PLATE, PRINT_DIM, brushed_metal, cap_button, engraved_text,
@@ -294,6 +296,8 @@ def main():
         s = strips[bitmap_id]
         assert (s.get_width(), s.get_height()) == (w, frames * fh), bitmap_id
         write_bmp(s, os.path.join(out, "%d.bmp" % bitmap_id))
+    write_ico([draw_icon(size) for size in ICON_SIZES], os.path.join(HERE, "Veltran.ico"))
+    write_bmp(draw_setup_side(), os.path.join(HERE, "SetupSide.bmp"))
     docs = os.path.join(HERE, "..", "docs")
     os.makedirs(docs, exist_ok=True)
     preview(strips, os.path.join(docs, "artwork-preview.png"))

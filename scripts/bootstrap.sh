@@ -17,8 +17,10 @@ packages=(
   wine wine64 wine32:i386
   # window tests under X
   xvfb xdotool openbox x11-utils imagemagick fonts-wine
-  # other VST 2.4 plug-ins the command-line host is tried with
+  # other VST 2.4 plug-ins the command-line host is tried with (zam-plugins ships CLAP modules too)
   zam-plugins lsp-plugins-vst
+  # a CLAP host whose plug-in scanner lists CLAP modules
+  qtractor
   # packages: the Windows setup program, the zip archive and its checks
   nsis zip unzip
   # the LV2 bundle: headers, the validator (lv2_validate runs sordi's sord_validate), lilv's tools,

@@ -5,13 +5,21 @@
 #     pinned core, the rows and block sizes taking turns run by run): Veltran natively and both
 #     Windows DLLs under wine, LSP Compressor Stereo and ZamCompX2 (Debian's lsp-plugins-vst and
 #     zam-plugins), and the memcpy floor. The whole bench runs several times; each figure is the median of the runs.
+#   - the four ratios of LSP set alike to Veltran at block 512: Peak and RMS detection (LSP's
+#     Peak and RMS side chain), on the bench's gated signal and on a drum bus that stays above the
+#     knee nearly all the time (vsthost bench --signal drums), each bench with the four rows side
+#     by side; the median of the runs and the lowest and highest run.
 #   - instructions per stereo frame in processReplacing at block 512 (callgrind), in Peak and in
-#     RMS detection: the difference between runs of two lengths, so that set-up cancels.
+#     RMS detection on both signals: the difference between runs of two lengths, so that set-up
+#     cancels.
 #
 # Every compressor is set alike: threshold -20 dB, about 4:1 (Veltran's ratio control 0.6),
-# attack 10 ms, release 100 ms, peak detection (the RMS count aside); LSP also as it loads.
+# attack 10 ms, release 100 ms, peak detection (the RMS rows aside); LSP also as it loads.
 #
 # usage: scripts/measure-speed.sh [--no-build] [--runs 7] [--cpu N] [--seconds 1]
+#
+# To see the ratios on two cores, run it as `taskset -c 0,1 scripts/measure-speed.sh`: the bench
+# then pins every row to core 1 and the builds and wine share the two.
 #
 # It builds build/linux, build/win32 and build/win64 (the plug-in and vsthost) unless --no-build.
 # VELTRAN_VSTHOST_ROOT may name another checkout whose build/*/bin/vsthost* to use as the host.
@@ -83,6 +91,10 @@ peer lsp --set al=0.666667 --set at=0.685 --set scm=0
 peer lsp-defaults
 # ZamCompX2: Threshold -20 dB, Ratio 4:1, Attack 10 ms (its defaults), Release 100 ms.
 peer zam --set Threshold=0.75 --set Release=0.1984
+# For the four ratios: Veltran in RMS detection, LSP set alike with its Peak and its RMS side chain.
+peer veltran-rms "${veltran_sets[@]}" --set Mode=0
+peer lsp-peak --set al=0.666667 --set at=0.685 --set scm=0
+peer lsp-rms --set al=0.666667 --set at=0.685 --set scm=0.333333
 
 echo "measure-speed: $runs runs of vsthost bench on core $cpu" >&2
 for ((r = 0; r < runs; ++r)); do
@@ -92,26 +104,33 @@ for ((r = 0; r < runs; ++r)); do
     --wine "$hosts/win64/bin/vsthost.exe:$root/build/win64/bin/Veltran.dll" \
     "${veltran_sets[@]}" --set Mode=1 --cpu "$cpu" --block 64,512,4096 --seconds "$seconds" --repeat 7 \
     </dev/null >"$work/bench-$r.txt"
+  for signal in gated drums; do
+    "$host" bench "$root/build/linux/bin/Veltran.so" --worker "$work/veltran-rms:$root/build/linux/bin/Veltran.so" \
+      --worker "$work/lsp-peak:$lsp" --worker "$work/lsp-rms:$lsp" "${veltran_sets[@]}" --set Mode=1 \
+      --signal $signal --cpu "$cpu" --block 512 --seconds "$seconds" --repeat 7 </dev/null >"$work/modes-$signal-$r.txt"
+  done
 done
 
 # Instructions: callgrind counts only inside the effect's processReplacing; two signal lengths
 # (1 s and 2 s), each timed once after one untimed pass, so the difference is 2 x 48000 frames.
-instructions() { # instructions MODE
+instructions() { # instructions MODE SIGNAL
   local s ir=()
   for s in 1 2; do
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.$s" --toggle-collect='CHalvoVST::processReplacing*' \
       "$host" bench "$root/build/linux/bin/Veltran.so" "${veltran_sets[@]}" --set Mode="$1" --cpu none \
-      --block 512 --seconds $s --repeat 1 >/dev/null 2>&1 </dev/null
+      --signal "$2" --block 512 --seconds $s --repeat 1 >/dev/null 2>&1 </dev/null
     ir+=("$(awk '/^summary:/ {print $2}' "$work/cg.$s")")
   done
   awk -v a="${ir[0]}" -v b="${ir[1]}" 'BEGIN {printf "%.1f", (b - a) / (2 * 48000)}'
 }
-peak_ir=$(instructions 1)
-rms_ir=$(instructions 0)
+peak_ir=$(instructions 1 gated)
+rms_ir=$(instructions 0 gated)
+drums_peak_ir=$(instructions 1 drums)
+drums_rms_ir=$(instructions 0 drums)
 
-python3 - "$work" "$runs" "$peak_ir" "$rms_ir" <<'EOF'
+python3 - "$work" "$runs" "$peak_ir" "$rms_ir" "$drums_peak_ir" "$drums_rms_ir" <<'EOF'
 import statistics, sys
-work, runs, peak_ir, rms_ir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+work, runs, peak_ir, rms_ir, drums_peak_ir, drums_rms_ir = sys.argv[1], int(sys.argv[2]), *sys.argv[3:7]
 # Row order in vsthost's table: the floor, the plug-ins given by path, the --worker ones, the --wine ones.
 names = ["memcpy floor", "Veltran, native Linux x86-64", "LSP Compressor Stereo", "LSP Compressor Stereo, its defaults",
          "ZamCompX2", "Veltran, 32-bit DLL under wine", "Veltran, 64-bit DLL under wine"]
@@ -137,5 +156,22 @@ for label, a, b in [("LSP / Veltran", LSP, V), ("LSP at its defaults / Veltran",
     print(f"| {label} | " + " | ".join(f"{m[a][i] / m[b][i]:.2f}x" for i in range(3)) + " |")
 print(f"\nVeltran block 64 / block 512: native {m[V][0] / m[V][1]:.2f}, "
       f"32-bit {m[W32][0] / m[W32][1]:.2f}, 64-bit {m[W64][0] / m[W64][1]:.2f}")
-print(f"instructions per stereo frame at block 512 (callgrind): Peak {peak_ir}, RMS {rms_ir}")
+
+# The four ratios: rows floor, Veltran Peak, Veltran RMS, LSP Peak, LSP RMS in each bench.
+print("\n| block 512, median of runs (lowest - highest) | Veltran ns | LSP set alike ns | LSP / Veltran |")
+print("|---|---|---|---|")
+for signal, label in [("gated", "gated noise and tone"), ("drums", "drum bus")]:
+    rows = [[] for _ in range(5)]
+    for r in range(runs):
+        lines = open(f"{work}/modes-{signal}-{r}.txt").read().split("\n")
+        start = next(i for i, l in enumerate(lines) if "block 512" in l) + 1
+        for row, line in enumerate(lines[start:start + 5]):
+            rows[row].append(float(line.split()[-1]))
+    for mode, v, lsp in [("Peak", 1, 3), ("RMS", 2, 4)]:
+        ratios = [a / b for a, b in zip(rows[lsp], rows[v])]
+        print(f"| {label}, {mode} | {statistics.median(rows[v]):.2f} ({min(rows[v]):.2f} - {max(rows[v]):.2f}) "
+              f"| {statistics.median(rows[lsp]):.2f} ({min(rows[lsp]):.2f} - {max(rows[lsp]):.2f}) "
+              f"| {statistics.median(ratios):.2f}x ({min(ratios):.2f} - {max(ratios):.2f}) |")
+print(f"\ninstructions per stereo frame at block 512 (callgrind): gated Peak {peak_ir}, RMS {rms_ir}; "
+      f"drum bus Peak {drums_peak_ir}, RMS {drums_rms_ir}")
 EOF

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/ (VELTRAN_DIST to move it):
 #
-#   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, README, licences
-#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, vsthost, install.sh, README,
-#                                           licences
+#   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, the manual as
+#                                         "Veltran Manual.txt" (Windows line endings), licences
+#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, vsthost, install.sh, the
+#                                           manual as manual.md, licences
 #   Veltran-<version>-setup.exe          the Windows setup program (installer/Veltran.nsi)
 #
 # Each archive holds one folder named like the archive without its extension. The version is the
@@ -51,6 +52,9 @@ for b in win32 win64; do
   [ "$(cat "$root/build/$b/version.txt")" = "$version" ] ||
     fail "build/$b is of version $(cat "$root/build/$b/version.txt"), build/linux of $version"
 done
+# The maker's site address, as the builds were configured with it: Add/Remove Programs links to it.
+site_url=$(sed -n 's/^VELTRAN_SITE_URL:STRING=//p' "$root/build/win64/CMakeCache.txt")
+[ -n "$site_url" ] || fail "build/win64/CMakeCache.txt has no VELTRAN_SITE_URL"
 # Windows version resources take four numbers.
 quad=$version
 while [[ $quad =~ ^[0-9]+(\.[0-9]+){0,2}$ ]]; do quad=$quad.0; done
@@ -75,8 +79,10 @@ for module in Veltran_dsp.so Veltran_ui.so; do
   strip --strip-unneeded -o "$stage/$linux/Veltran.lv2/$module" "$bundle/$module"
 done
 cp "$root/scripts/install.sh" "$stage/$linux/install.sh"
+# The user's manual, not the developers' README.
+cp "$root/docs/manual.md" "$stage/$linux/manual.md"
+sed 's/$/\r/' "$root/docs/manual.md" >"$stage/$windows/Veltran Manual.txt"
 for folder in "$windows" "$linux"; do
-  cp "$root/README.md" "$stage/$folder/README.md"
   # The fonts built into the library.
   cp "$root/resources/fonts/COPYRIGHT" "$stage/$folder/LICENSE-fonts.txt"
 done
@@ -93,9 +99,10 @@ tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$epoch
   gzip -9n >"$dist/.$linux.tar.gz.part"
 mv -f "$dist/.$linux.tar.gz.part" "$dist/$linux.tar.gz"
 
-makensis -V2 -DVERSION="$version" -DVERSION_QUAD="$quad" \
+makensis -V2 -DVERSION="$version" -DVERSION_QUAD="$quad" -DSITE_URL="$site_url" \
   -DDLL32="$stage/$windows/win32/Veltran.dll" -DDLL64="$stage/$windows/win64/Veltran.dll" \
-  -DREADME="$stage/$windows/README.md" -DFONTS_LICENCE="$stage/$windows/LICENSE-fonts.txt" \
+  -DMANUAL="$stage/$windows/Veltran Manual.txt" -DFONTS_LICENCE="$stage/$windows/LICENSE-fonts.txt" \
+  -DICON="$root/resources/Veltran.ico" -DSIDE_BITMAP="$root/resources/SetupSide.bmp" \
   -DOUTFILE="$dist/.$setup.part" "$root/installer/Veltran.nsi" || fail "makensis failed"
 mv -f "$dist/.$setup.part" "$dist/$setup"
 

@@ -101,7 +101,10 @@ build_and_test() {
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-build_and_test linux
+# The Linux build's window tests share the display with wineboot, which puts up windows of its own
+# while it makes the prefix: they wait for it too (x11_gui_face lost its drag to it when an
+# incremental run reached the tests within seconds).
+build_and_test linux wine
 build_and_test linux-asan
 build_and_test linux-tsan
 build_and_test win32 wine

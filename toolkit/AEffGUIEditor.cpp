@@ -44,6 +44,7 @@ void AEffGUIEditor::endEdit(VstInt32 index) {
 }
 
 void AEffGUIEditor::doIdleStuff() {
+  const LifeToken::Watch editorWatch = watch();
   idle();
-  if (effect) effect->masterIdle();
+  if (editorWatch.alive() && effect) effect->masterIdle();
 }

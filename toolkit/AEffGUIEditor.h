@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bindings/vst2/AEffEditor.h"
+#include "platform/LifeToken.h"
 
 class CFrame;
 
@@ -36,6 +37,9 @@ public:
 
   CFrame* getFrame() const { return frame; }
   VstInt32 getKnobMode() const { return knobMode; }
+  /// Tells whether the editor still exists after a modal loop, during which the host may have
+  /// closed the effect (and deleted the editor with it).
+  LifeToken::Watch watch() const { return life.watch(); }
 
 protected:
   ERect rect{0, 0, 0, 0};
@@ -47,4 +51,5 @@ private:
   /// toolkit's knobs have the straight drag alone, which is what the editor asks for, so a host's
   /// later choice changes nothing and every knob behaves the same in every host.
   VstInt32 knobMode = kLinearMode;
+  LifeToken life;
 };

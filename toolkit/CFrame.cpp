@@ -93,7 +93,11 @@ bool CFrame::onMouseDown(int x, int y, int input) {
   for (auto it = views.rbegin(); it != views.rend(); ++it) {
     CView* view = *it;
     if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
+    // A click may run a menu and a dialog, and the host may close the editor meanwhile (or the
+    // effect): then this frame is gone when the view returns.
+    const LifeToken::Watch frameWatch = life.watch();
     const bool tracks = view->onMouseDown(where, input);
+    if (!frameWatch.alive()) return false;
     mouseView = tracks ? view : nullptr;
     // Show the click's effect now rather than at the host's next idle.
     idle();
@@ -104,7 +108,10 @@ bool CFrame::onMouseDown(int x, int y, int input) {
 
 void CFrame::onMouseMoved(int x, int y, int input) {
   if (!mouseView) return;
+  // The host hears of every move (automation), and may close the editor there.
+  const LifeToken::Watch frameWatch = life.watch();
   mouseView->onMouseMoved(CPoint(x, y), input);
+  if (!frameWatch.alive()) return;
   // The dragged control follows the pointer at once, and the editor's idle (meters) and the host
   // keep running during the drag.
   if (editor)
@@ -117,8 +124,9 @@ void CFrame::onMouseUp(int x, int y, int input) {
   CView* view = mouseView;
   mouseView = nullptr;
   if (!view) return;
+  const LifeToken::Watch frameWatch = life.watch();
   view->onMouseUp(CPoint(x, y), input);
-  idle();
+  if (frameWatch.alive()) idle();
 }
 
 bool CFrame::onMouseWheel(int x, int y, float notches, int input) {
@@ -131,9 +139,17 @@ bool CFrame::onMouseWheel(int x, int y, float notches, int input) {
     if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
     // The control under the pointer, as for a click: one that ignores the wheel does not hand it
     // to the controls below.
+    const LifeToken::Watch frameWatch = life.watch();
     const bool used = view->onMouseWheel(where, notches, input);
-    if (used) idle();
+    if (used && frameWatch.alive()) idle();
     return used;
   }
   return false;
+}
+
+void CFrame::onModalIdle() {
+  if (editor)
+    editor->doIdleStuff();
+  else
+    idle();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LifeToken.h"
 #include "platform/WindowBackend.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CPixelBuffer.h"
@@ -56,12 +57,17 @@ public:
   void* getSystemWindow() const;
   /// The window system's side; an OffscreenWindow when the frame has no parent window.
   WindowBackend* getBackend() const { return backend.get(); }
+  /// Tells whether the frame still exists after a call that may have closed the editor (a view's
+  /// pop-up menu, during which the host's code runs).
+  LifeToken::Watch watch() const { return life.watch(); }
 
 private:
   bool onMouseDown(int x, int y, int input) override;
   void onMouseMoved(int x, int y, int input) override;
   void onMouseUp(int x, int y, int input) override;
   bool onMouseWheel(int x, int y, float notches, int input) override;
+  /// The editor idles, and the host with it, as during a drag.
+  void onModalIdle() override;
 
   /// Draws the background and every view overlapping area, clipped to area.
   void redraw(const CRect& area);
@@ -75,4 +81,5 @@ private:
   CView* mouseView = nullptr;  // the view tracking a drag
   std::atomic<bool> dirty{true};
   std::unique_ptr<WindowBackend> backend;
+  LifeToken life;
 };

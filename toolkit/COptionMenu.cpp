@@ -58,7 +58,10 @@ bool COptionMenu::onMouseDown(const CPoint&, long buttons) {
   if (!(buttons & (kLButton | kRButton)) || !frame || entries.empty()) return false;
   if (modifierClickTaken(buttons)) return false;
   const CPoint where(size.left, (style & kPopupStyle) ? size.top : size.bottom);
+  // The host's code runs while the menu waits (Windows): it may close the editor, this menu with it.
+  const LifeToken::Watch frameWatch = frame->watch();
   const int chosen = frame->popupMenu(entries, where);
+  if (!frameWatch.alive()) return false;
   if (chosen < 0 || chosen >= getNbEntries() || entries[static_cast<size_t>(chosen)] == "-") return false;
   setValue(static_cast<float>(chosen));
   notify();

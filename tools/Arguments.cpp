@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 bool Arguments::parse(int argc, char** argv, int first, const std::vector<std::string>& accepted,
-                      std::string& error) {
+                      std::string& error, const std::vector<std::string>& flags) {
   for (int i = first; i < argc; ++i) {
     std::string word = argv[i];
     if (word.size() < 3 || word.compare(0, 2, "--") != 0) {
@@ -19,6 +19,16 @@ bool Arguments::parse(int argc, char** argv, int first, const std::vector<std::s
     if (inlineValue) {
       text = name.substr(equals + 1);
       name = name.substr(0, equals);
+    }
+    bool flag = false;
+    for (const std::string& option : flags) flag = flag || name == option;
+    if (flag) {
+      if (inlineValue) {
+        error = "option --" + name + " takes no value";
+        return false;
+      }
+      options[name].push_back("");
+      continue;
     }
     bool known = false;
     for (const std::string& option : accepted) known = known || name == option;

@@ -1,5 +1,5 @@
-// A subcommand's arguments: positional words and "--name value" (or "--name=value") options.
-// Every option the subcommand accepts takes a value; repeating one keeps every value in order.
+// A subcommand's arguments: positional words, "--name value" (or "--name=value") options and
+// "--name" flags. Repeating an option keeps every value in order.
 #pragma once
 
 #include <map>
@@ -8,11 +8,14 @@
 
 class Arguments {
 public:
-  /// Parses argv[first..argc); only the options named in accepted are allowed. On failure
-  /// returns false with a message in error.
-  bool parse(int argc, char** argv, int first, const std::vector<std::string>& accepted, std::string& error);
+  /// Parses argv[first..argc); only the options named in accepted (each with a value) and the
+  /// flags named in flags (without one) are allowed. On failure returns false with a message in
+  /// error.
+  bool parse(int argc, char** argv, int first, const std::vector<std::string>& accepted, std::string& error,
+             const std::vector<std::string>& flags = {});
 
   const std::vector<std::string>& positional() const { return words; }
+  /// Whether the option or flag was given.
   bool has(const std::string& option) const { return options.count(option) != 0; }
   /// The last value given for option, or fallback.
   std::string value(const std::string& option, const std::string& fallback) const;

@@ -18,6 +18,7 @@
 #include "tools/BenchSignal.h"
 #include "tools/Commands.h"
 #include "tools/PluginBenchSubject.h"
+#include "tools/Vst3BenchSubject.h"
 #include "tools/WorkerBenchSubject.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr long long kMaxBlock = 1 << 16;
 const char kUsage[] =
     "usage: vsthost bench <plugin>... [--wine HOST.exe:PLUGIN.dll ...] [--worker HOST:PLUGIN ...] [--rate "
     "48000] "
-    "[--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set NAME_OR_INDEX=VALUE ...]";
+    "[--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--signal gated|drums] "
+    "[--set NAME_OR_INDEX=VALUE ...]";
 
 // The floor: copying the signal's two channels block by block.
 class MemcpySubject : public BenchSubject {
@@ -98,7 +100,8 @@ double median(std::vector<double> values) {
 int runBench(int argc, char** argv) {
   Arguments arguments;
   std::string error;
-  if (!arguments.parse(argc, argv, 2, {"rate", "block", "seconds", "repeat", "set", "wine", "worker", "cpu"},
+  if (!arguments.parse(argc, argv, 2,
+                       {"rate", "block", "seconds", "repeat", "set", "wine", "worker", "cpu", "signal"},
                        error))
     return fail(error.c_str(), 2);
   if (arguments.positional().empty() && !arguments.has("wine") && !arguments.has("worker"))
@@ -118,6 +121,9 @@ int runBench(int argc, char** argv) {
     return fail("--seconds must be a number from 0.01 to 600", 2);
   if (!parseInteger(arguments.value("repeat", "7"), 1, 1000, repeats))
     return fail("--repeat must be a whole number from 1 to 1000", 2);
+  const std::string signalName = arguments.value("signal", "gated");
+  BenchSignal::Kind kind = BenchSignal::kGated;
+  if (!BenchSignal::parseKind(signalName, kind)) return fail("--signal must be gated or drums", 2);
   struct Remote {
     std::vector<std::string> command;
     std::string plugin, label;
@@ -151,16 +157,24 @@ int runBench(int argc, char** argv) {
   }
 
   // Every plug-in is loaded and checked before anything is timed, so a bad path fails at once.
-  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
+  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate), kind);
   std::vector<std::unique_ptr<BenchSubject>> subjects;
   subjects.push_back(std::make_unique<MemcpySubject>(signal));
   for (const std::string& path : arguments.positional()) {
+    if (Vst3HostedPlugin::isVst3Path(path)) {
+      auto bundle = std::make_unique<Vst3BenchSubject>(signal);
+      int status = 1;
+      if (!bundle->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);
+      subjects.push_back(std::move(bundle));
+      continue;
+    }
     auto plugin = std::make_unique<PluginBenchSubject>(signal);
     int status = 1;
     if (!plugin->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);
     subjects.push_back(std::move(plugin));
   }
-  std::vector<std::string> workerOptions = {"--rate", std::to_string(rate), "--seconds", secondsText};
+  std::vector<std::string> workerOptions = {"--rate",    std::to_string(rate), "--seconds",
+                                            secondsText, "--signal",           signalName};
   for (const std::string& set : arguments.values("set")) {
     workerOptions.push_back("--set");
     workerOptions.push_back(set);
@@ -173,9 +187,9 @@ int runBench(int argc, char** argv) {
   }
 
   std::printf(
-      "rate %lld Hz, %.2f s of a loud gated noise and tone mix per run, median of %lld runs;\n"
+      "rate %lld Hz, %.2f s of %s per run, median of %lld runs;\n"
       "the rows and the block sizes take turns run by run on %s, each run after an untimed one\n",
-      rate, seconds, repeats, core.c_str());
+      rate, seconds, BenchSignal::describe(kind), repeats, core.c_str());
   std::printf("ns per frame (all channels of a frame; lower is better)\n\n");
   std::printf("%-52s", "");
   for (int block : blocks) std::printf(" %12s", ("block " + std::to_string(block)).c_str());

@@ -5,10 +5,29 @@
 #include "platform/MonotonicClock.h"
 #include "tools/DemoSignal.h"
 
-BenchSignal::BenchSignal(int rate, long long frames)
-    : sampleRate(rate),
-      left(DemoSignal::benchChannel(rate, frames, 0x1234567u)),
-      right(DemoSignal::benchChannel(rate, frames, 0x7654321u)) {}
+BenchSignal::BenchSignal(int rate, long long frames, Kind kind) : sampleRate(rate) {
+  if (kind == kDrums) {
+    DemoSignal::drumBus(rate, frames, left, right);
+  } else {
+    left = DemoSignal::benchChannel(rate, frames, 0x1234567u);
+    right = DemoSignal::benchChannel(rate, frames, 0x7654321u);
+  }
+}
+
+bool BenchSignal::parseKind(const std::string& name, Kind& kind) {
+  if (name == "gated")
+    kind = kGated;
+  else if (name == "drums")
+    kind = kDrums;
+  else
+    return false;
+  return true;
+}
+
+const char* BenchSignal::describe(Kind kind) {
+  return kind == kDrums ? "a drum bus of pink noise bursts at -12 dBFS RMS"
+                        : "a loud gated noise and tone mix";
+}
 
 double BenchSignal::timePass(int block, const std::function<void(long long, int)>& process) const {
   const long long total = frames();

@@ -1,14 +1,23 @@
 // The benchmark's input and its clock: a stereo mix of loud gated noise and a tone
-// (DemoSignal::benchChannel, the same samples in every host that runs the bench), as long as one
-// timed pass, and the timing of one pass over it in blocks.
+// (DemoSignal::benchChannel), or a drum bus that a compressor works on all the time
+// (DemoSignal::drumBus); the same samples in every host that runs the bench, as long as one timed
+// pass; and the timing of one pass over it in blocks.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class BenchSignal {
 public:
-  BenchSignal(int rate, long long frames);
+  enum Kind { kGated, kDrums };
+
+  BenchSignal(int rate, long long frames, Kind kind = kGated);
+
+  /// The kind named by --signal: "gated" or "drums". False for any other name.
+  static bool parseKind(const std::string& name, Kind& kind);
+  /// What the signal is, for the bench's heading.
+  static const char* describe(Kind kind);
 
   int rate() const { return sampleRate; }
   long long frames() const { return static_cast<long long>(left.size()); }

@@ -24,16 +24,22 @@ int say(const std::string& text, int status = 0) {
 int runBenchWorker(int argc, char** argv) {
   Arguments arguments;
   std::string error;
-  if (!arguments.parse(argc, argv, 2, {"rate", "seconds", "set"}, error)) return say("error " + error, 2);
+  if (!arguments.parse(argc, argv, 2, {"rate", "seconds", "signal", "set"}, error))
+    return say("error " + error, 2);
   if (arguments.positional().size() != 1)
-    return say("error usage: vsthost bench-worker <plugin> [--rate 48000] [--seconds 2] [--set ...]", 2);
+    return say(
+        "error usage: vsthost bench-worker <plugin> [--rate 48000] [--seconds 2] [--signal gated] [--set "
+        "...]",
+        2);
   long long rate = 0;
   double seconds = 0.0;
   if (!parseInteger(arguments.value("rate", "48000"), 8000, 768000, rate) ||
       !parseNumber(arguments.value("seconds", "2"), seconds) || seconds < 0.01 || seconds > 600.0)
     return say("error bad --rate or --seconds", 2);
+  BenchSignal::Kind kind = BenchSignal::kGated;
+  if (!BenchSignal::parseKind(arguments.value("signal", "gated"), kind)) return say("error bad --signal", 2);
 
-  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate));
+  const BenchSignal signal(static_cast<int>(rate), static_cast<long long>(seconds * rate), kind);
   PluginBenchSubject plugin(signal);
   int status = 1;
   if (!plugin.load(arguments.positional()[0], arguments.values("set"), error, status))

@@ -48,7 +48,7 @@ int runCurve(int argc, char** argv) {
   const size_t levels = inputDb.size();
 
   std::vector<double> power(levels, 0.0);
-  ToneDrive drive(run.plugin, run.rate, run.block);
+  ToneDrive drive(*run.plugin, run.rate, run.block);
   drive.run(
       static_cast<long long>(levels) * holdFrames,
       [&](long long n) {
@@ -81,7 +81,7 @@ int runCurve(int argc, char** argv) {
                "output level (RMS + 3.01 dB, dBFS)"};
   const int plotHeight = static_cast<int>(480 * (y.to - y.from) / 60.0);
   Plot plot(480, plotHeight, x, y);
-  plot.setTitle(run.title() + ": static curve, 1 kHz sine", PluginIdentity::settingTexts(run.plugin));
+  plot.setTitle(run.title() + ": static curve, 1 kHz sine", PluginIdentity::settingTexts(*run.plugin));
   Plot::Series unity;
   unity.x = {kLowestDb, 0.0};
   unity.y = {kLowestDb, 0.0};

@@ -127,3 +127,58 @@ std::vector<float> DemoSignal::benchChannel(int sampleRate, long long frames, un
   }
   return out;
 }
+
+namespace {
+
+// Pink-ish noise: white noise through three one-pole low-passes of spread corners, summed (about
+// -3 dB per octave over the audible range).
+class PinkNoise {
+public:
+  explicit PinkNoise(uint32_t seed) : white(seed) {}
+  double next() {
+    const double w = white.next();
+    b0 = 0.99765 * b0 + 0.0990460 * w;
+    b1 = 0.96300 * b1 + 0.2965164 * w;
+    b2 = 0.57000 * b2 + 1.0526913 * w;
+    return 0.25 * (b0 + b1 + b2 + 0.1848 * w);
+  }
+
+private:
+  Noise white;
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+};
+
+// The RMS level before the soft clip, which takes it to about -12 dBFS (peaks under -0.6 dBFS).
+constexpr double kDrumBusRms = 0.27;
+// The hits' accents over a bar of sixteen steps.
+const double kAccents[] = {1.0, 0.6, 0.75, 0.6, 0.9, 0.6,  0.75, 0.65,
+                           1.0, 0.6, 0.8,  0.6, 0.9, 0.65, 0.75, 0.7};
+
+}  // namespace
+
+void DemoSignal::drumBus(int sampleRate, long long frames, std::vector<float>& left,
+                         std::vector<float>& right) {
+  PinkNoise common(0x2468aceu), leftOwn(0x13579bdu), rightOwn(0x0badf00du);
+  std::vector<double> l(static_cast<size_t>(frames)), r(static_cast<size_t>(frames));
+  const long long stepFrames = std::llround(kStepSeconds * sampleRate);
+  double sumOfSquares = 0.0;
+  for (long long i = 0; i < frames; ++i) {
+    const long long step = i / stepFrames;
+    const double t = static_cast<double>(i - step * stepFrames) / sampleRate;
+    // A hit rises in 1 ms and falls towards a floor 4.4 dB under it in about 60 ms.
+    const double rise = std::fmin(1.0, t / 0.001);
+    const double shape = kAccents[step % 16] * rise * (0.6 + 0.4 * std::exp(-t / 0.06));
+    const double c = common.next();
+    l[i] = shape * (0.8 * c + 0.45 * leftOwn.next());
+    r[i] = shape * (0.8 * c + 0.45 * rightOwn.next());
+    sumOfSquares += l[i] * l[i] + r[i] * r[i];
+  }
+  const double rms = frames > 0 ? std::sqrt(sumOfSquares / (2.0 * frames)) : 0.0;
+  const double scale = rms > 0.0 ? kDrumBusRms / rms : 0.0;
+  left.resize(static_cast<size_t>(frames));
+  right.resize(static_cast<size_t>(frames));
+  for (long long i = 0; i < frames; ++i) {
+    left[i] = static_cast<float>(std::tanh(l[i] * scale));
+    right[i] = static_cast<float>(std::tanh(r[i] * scale));
+  }
+}

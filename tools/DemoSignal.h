@@ -14,4 +14,11 @@ public:
   /// A loud noise and tone mix, gated between full and -10 dB three times a second so that a
   /// compressor keeps attacking and releasing. One planar channel; peak about 0 dBFS.
   static std::vector<float> benchChannel(int sampleRate, long long frames, unsigned seed);
+
+  /// A drum bus for a compressor that works all the time: pink-ish noise in bursts, sixteenths at
+  /// 120 beats per minute with accents, falling only a few dB between hits, softly clipped. About
+  /// -12 dBFS RMS, so that a -20 dB threshold's knee lies below it nearly always (Peak detection
+  /// always; RMS detection, which reads half the RMS, 95% of the detector steps). Two planar
+  /// channels, mostly common noise.
+  static void drumBus(int sampleRate, long long frames, std::vector<float>& left, std::vector<float>& right);
 };

@@ -1,175 +1,26 @@
 #include "tools/HostedPlugin.h"
 
-#include <cstring>
-#include <vector>
+#include <cctype>
 
-namespace {
+#include "tools/HostedClapPlugin.h"
+#include "tools/HostedVst2Plugin.h"
 
-// Host opcodes that plug-ins commonly ask but that the effect side never sends, so the shared
-// ABI header does not carry them.
-constexpr VstInt32 audioMasterGetVendorVersion = 34;
-constexpr VstInt32 audioMasterGetLanguage = 38;
-constexpr VstIntPtr kLanguageEnglish = 1;
-
-constexpr char kHostVendor[] = "Halvo";
-constexpr char kHostProduct[] = "vsthost";
-constexpr VstIntPtr kHostVersion = 1000;
-
-// The host's canDo answers: 1 for what this offline host really does, 0 (don't know) otherwise.
-const char* const kHostCanDo[] = {"startStopProcess"};
-
-// Plug-ins write past the documented text limits; every query gets this much room.
-constexpr size_t kTextBufferBytes = 512;
-
-using EntryProc = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-
-// The plug-in calls back during its entry, before the host could store itself in AEffect::user.
-// One load at a time runs on the tool's single thread, so one pointer is enough.
-HostedPlugin* loadingPlugin = nullptr;
-
-void copyText(void* destination, const char* text, size_t maxChars) {
-  if (destination == nullptr) return;
-  char* out = static_cast<char*>(destination);
-  std::strncpy(out, text, maxChars);
-  out[maxChars] = 0;
+HostedPlugin::Format HostedPlugin::formatOf(const std::string& path) {
+  static const char kClapSuffix[] = ".clap";
+  constexpr size_t kSuffixLength = sizeof kClapSuffix - 1;
+  if (path.size() < kSuffixLength) return Format::Vst2;
+  for (size_t i = 0; i < kSuffixLength; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - kSuffixLength + i])) != kClapSuffix[i])
+      return Format::Vst2;
+  return Format::Clap;
 }
 
-}  // namespace
-
-HostedPlugin::~HostedPlugin() {
-  unload();
-}
-
-bool HostedPlugin::load(const std::string& path, std::string& error) {
-  unload();
-  if (!library.open(path)) {
-    error = "cannot load plug-in library '" + path + "': " + library.error();
-    return false;
-  }
-  void* entry = library.symbol("VSTPluginMain");
-  if (entry == nullptr) entry = library.symbol("main");
-  if (entry == nullptr) {
-    error = "'" + path + "' is not a VST 2.4 plug-in: it exports neither VSTPluginMain nor main";
-    library.close();
-    return false;
-  }
-  loadingPlugin = this;
-  AEffect* created = reinterpret_cast<EntryProc>(entry)(&HostedPlugin::hostCallback);
-  loadingPlugin = nullptr;
-  if (created == nullptr) {
-    error = "the plug-in's entry point in '" + path + "' returned no effect";
-    library.close();
-    return false;
-  }
-  if (created->magic != kEffectMagic) {
-    // Not an AEffect we can trust: calling its dispatcher could jump anywhere, so no effClose.
-    error = "the plug-in in '" + path + "' returned a record with a bad magic number";
-    library.close();
-    return false;
-  }
-  if (created->dispatcher == nullptr || created->getParameter == nullptr ||
-      created->setParameter == nullptr ||
-      (created->processReplacing == nullptr && created->process == nullptr) || created->numInputs < 0 ||
-      created->numOutputs < 0 || created->numParams < 0) {
-    error = "the plug-in in '" + path + "' returned an incomplete effect record";
-    library.close();
-    return false;
-  }
-  effect = created;
-  effect->user = this;
-  dispatch(effOpen);
-  configure(currentSampleRate, currentBlockSize);
-  return true;
-}
-
-void HostedPlugin::configure(double sampleRate, int maxBlockSize) {
-  currentSampleRate = sampleRate;
-  currentBlockSize = maxBlockSize;
-  dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-  dispatch(effSetBlockSize, 0, maxBlockSize);
-}
-
-void HostedPlugin::resume() {
-  if (resumed) return;
-  dispatch(effMainsChanged, 0, 1);
-  dispatch(effStartProcess);
-  resumed = true;
-}
-
-void HostedPlugin::suspend() {
-  if (!resumed) return;
-  dispatch(effStopProcess);
-  dispatch(effMainsChanged, 0, 0);
-  resumed = false;
-}
-
-bool HostedPlugin::usesReplacing() const {
-  return effect->processReplacing != nullptr &&
-         ((effect->flags & effFlagsCanReplacing) || effect->process == nullptr);
-}
-
-void HostedPlugin::process(float** inputs, float** outputs, int frames) {
-  if (usesReplacing()) {
-    effect->processReplacing(effect, inputs, outputs, frames);
-    return;
-  }
-  for (int c = 0; c < effect->numOutputs; ++c) std::memset(outputs[c], 0, sizeof(float) * frames);
-  effect->process(effect, inputs, outputs, frames);
-}
-
-void HostedPlugin::unload() {
-  if (effect != nullptr) {
-    suspend();
-    dispatch(effClose);
-    effect = nullptr;
-  }
-  library.close();
-}
-
-VstIntPtr HostedPlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                 float opt) const {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-}
-
-std::string HostedPlugin::textQuery(VstInt32 opcode, VstInt32 index) const {
-  std::vector<char> buffer(kTextBufferBytes, 0);
-  dispatch(opcode, index, 0, buffer.data());
-  buffer.back() = 0;
-  return buffer.data();
-}
-
-VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                 VstIntPtr value, void* ptr, float opt) {
-  if (opcode == audioMasterVersion) return kVstVersion;
-  HostedPlugin* host =
-      effect != nullptr && effect->user != nullptr ? static_cast<HostedPlugin*>(effect->user) : loadingPlugin;
-  if (host == nullptr) return 0;
-  return host->answer(opcode, index, value, ptr, opt);
-}
-
-VstIntPtr HostedPlugin::answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
-  switch (opcode) {
-    case audioMasterGetSampleRate:
-      return static_cast<VstIntPtr>(currentSampleRate);
-    case audioMasterGetBlockSize:
-      return currentBlockSize;
-    case audioMasterGetVendorString:
-      copyText(ptr, kHostVendor, kVstMaxVendorStrLen);
-      return 1;
-    case audioMasterGetProductString:
-      copyText(ptr, kHostProduct, kVstMaxProductStrLen);
-      return 1;
-    case audioMasterGetVendorVersion:
-      return kHostVersion;
-    case audioMasterGetLanguage:
-      return kLanguageEnglish;
-    case audioMasterCanDo:
-      if (ptr == nullptr) return 0;
-      for (const char* text : kHostCanDo)
-        if (std::strcmp(static_cast<const char*>(ptr), text) == 0) return 1;
-      return 0;
-    default:
-      // audioMasterGetTime among them: an offline host has no transport, so null.
-      return 0;
-  }
+std::unique_ptr<HostedPlugin> HostedPlugin::open(const std::string& path, std::string& error) {
+  std::unique_ptr<HostedPlugin> plugin;
+  if (formatOf(path) == Format::Clap)
+    plugin = std::make_unique<HostedClapPlugin>();
+  else
+    plugin = std::make_unique<HostedVst2Plugin>();
+  if (!plugin->load(path, error)) return nullptr;
+  return plugin;
 }

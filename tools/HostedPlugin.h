@@ -1,81 +1,65 @@
-// One VST 2.4 plug-in loaded from its library through the exported entry point, as a host loads
-// it, and driven offline on the calling thread. The tool never links a plug-in's code: everything
-// goes through the AEffect record and the dispatcher.
+// One plug-in loaded from its module through the format's exported entry, as a host loads it, and
+// driven offline on the calling thread, whatever its format: what the commands use. The tool
+// never links a plug-in's code.
 //
-// Call order, which the plug-ins rely on: load (effOpen), configure (effSetSampleRate,
-// effSetBlockSize), resume (effMainsChanged 1, effStartProcess), process..., suspend
-// (effStopProcess, effMainsChanged 0); the destructor suspends if needed, then effClose.
+// Call order, which plug-ins rely on: load, configure (only while suspended), resume,
+// process..., suspend; the destructor suspends if needed, then releases the plug-in and its module.
+// Parameters are addressed by index (0 .. numParams()-1) and set as normalised values (0..1)
+// in every format; a format with plain values (CLAP) takes those too.
 #pragma once
 
+#include <memory>
 #include <string>
-
-#include "bindings/vst2/VstAbi.h"
-#include "platform/DynamicLibrary.h"
 
 class HostedPlugin {
 public:
-  HostedPlugin() = default;
-  ~HostedPlugin();
-  HostedPlugin(const HostedPlugin&) = delete;
-  HostedPlugin& operator=(const HostedPlugin&) = delete;
+  enum class Format { Vst2, Clap };
 
-  /// Loads the library, creates the effect and opens it. On failure returns false with a
-  /// message in error and leaves nothing loaded.
-  bool load(const std::string& path, std::string& error);
+  virtual ~HostedPlugin() = default;
 
+  /// The host for path's format: a ".clap" module (any case) is CLAP, anything else VST 2.4. Loads
+  /// it; on failure returns null with a message in error.
+  static std::unique_ptr<HostedPlugin> open(const std::string& path, std::string& error);
+  /// The format open picks for path.
+  static Format formatOf(const std::string& path);
+
+  /// Loads the module and creates the plug-in. On failure returns false with a message in error
+  /// and leaves nothing loaded.
+  virtual bool load(const std::string& path, std::string& error) = 0;
   /// Sets the sample rate (Hz) and the largest block (frames) that process will be given.
   /// Only while suspended.
-  void configure(double sampleRate, int maxBlockSize);
-  void resume();
-  void suspend();
+  virtual void configure(double sampleRate, int maxBlockSize) = 0;
+  virtual void resume() = 0;
+  virtual void suspend() = 0;
+  /// Runs one block of at most the configured frames: inputs holds numInputs() channel pointers,
+  /// outputs numOutputs(), the channels of every port in order. Only while resumed.
+  virtual void process(float** inputs, float** outputs, int frames) = 0;
 
-  /// Runs one block: inputs holds numInputs() channel pointers, outputs numOutputs(). Uses
-  /// processReplacing where the plug-in offers it, else the accumulating process on cleared
-  /// outputs. Only while resumed.
-  void process(float** inputs, float** outputs, int frames);
+  virtual Format format() const = 0;
+  /// Audio channels over all ports.
+  virtual int numInputs() const = 0;
+  virtual int numOutputs() const = 0;
+  virtual int numParams() const = 0;
+  /// Frames the output lags the input, as known after configure.
+  virtual int initialDelay() const = 0;
 
-  int numInputs() const { return effect->numInputs; }
-  int numOutputs() const { return effect->numOutputs; }
-  int numParams() const { return effect->numParams; }
-  int numPrograms() const { return effect->numPrograms; }
-  VstInt32 flags() const { return effect->flags; }
-  VstInt32 uniqueID() const { return effect->uniqueID; }
-  VstInt32 version() const { return effect->version; }
-  VstInt32 initialDelay() const { return effect->initialDelay; }
-  bool usesReplacing() const;
+  virtual std::string effectName() const = 0;
+  virtual std::string vendorString() const = 0;
+  virtual std::string productString() const = 0;
+  /// How the format names this plug-in for good, ready to print: "unique ID 'Vltr' (0x566c7472)",
+  /// "CLAP id com.halvo.veltran".
+  virtual std::string identifier() const = 0;
 
-  std::string effectName() const { return textQuery(effGetEffectName, 0); }
-  std::string vendorString() const { return textQuery(effGetVendorString, 0); }
-  std::string productString() const { return textQuery(effGetProductString, 0); }
-  std::string programName() const { return textQuery(effGetProgramName, 0); }
-  VstIntPtr vendorVersion() const { return dispatch(effGetVendorVersion); }
-  VstIntPtr vstVersion() const { return dispatch(effGetVstVersion); }
-  VstIntPtr category() const { return dispatch(effGetPlugCategory); }
-  VstIntPtr tailSize() const { return dispatch(effGetTailSize); }
+  virtual std::string parameterName(int index) const = 0;
+  /// The current value's text, and its unit where the format keeps that apart (else empty).
+  virtual std::string parameterDisplay(int index) const = 0;
+  virtual std::string parameterLabel(int index) const = 0;
+  /// Normalised value (0..1).
+  virtual float getParameter(int index) const = 0;
+  virtual void setParameter(int index, float value) = 0;
 
-  std::string parameterName(int index) const { return textQuery(effGetParamName, index); }
-  std::string parameterDisplay(int index) const { return textQuery(effGetParamDisplay, index); }
-  std::string parameterLabel(int index) const { return textQuery(effGetParamLabel, index); }
-  /// Normalised value (0..1) for a parameter; a few plug-ins answer other indices too.
-  float getParameter(int index) const { return effect->getParameter(effect, index); }
-  void setParameter(int index, float value) { effect->setParameter(effect, index, value); }
-
-  /// What the host answers to the plug-in's callbacks: the current settings.
-  double sampleRate() const { return currentSampleRate; }
-  int blockSize() const { return currentBlockSize; }
-
-private:
-  static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                            void* ptr, float opt);
-  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) const;
-  std::string textQuery(VstInt32 opcode, VstInt32 index) const;
-  void unload();
-
-  DynamicLibrary library;
-  AEffect* effect = nullptr;
-  bool resumed = false;
-  double currentSampleRate = 44100.0;
-  int currentBlockSize = 512;
+  /// A parameter's plain range, where the format has plain values; false where it has none.
+  virtual bool plainRange(int, double&, double&) const { return false; }
+  /// Sets a plain value within plainRange. Only where plainRange answers true.
+  virtual void setPlainValue(int, double) {}
 };

@@ -1,11 +1,17 @@
-// vsthost info <plugin>: the plug-in's identity and every parameter, as a host sees them.
+// vsthost info <plugin>: the plug-in's identity and every parameter, as a host of its format sees
+// them: a VST 2.4 library's effect record and dispatcher answers, a CLAP module's descriptor,
+// features, ports and parameters with their value texts.
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "tools/Arguments.h"
 #include "tools/Commands.h"
-#include "tools/HostedPlugin.h"
+#include "tools/HostedClapPlugin.h"
+#include "tools/HostedVst2Plugin.h"
 #include "tools/PluginIdentity.h"
+#include "tools/Vst3Commands.h"
+#include "tools/Vst3HostedPlugin.h"
 
 namespace {
 
@@ -49,21 +55,12 @@ std::string decodeFlags(VstInt32 flags) {
   return text.empty() ? "none" : text;
 }
 
-}  // namespace
-
-int runInfo(int argc, char** argv) {
-  Arguments arguments;
-  std::string error;
-  if (!arguments.parse(argc, argv, 2, {}, error)) return fail(error.c_str(), 2);
-  if (arguments.positional().size() != 1) return fail("usage: vsthost info <plugin>", 2);
-
-  HostedPlugin plugin;
-  if (!plugin.load(arguments.positional()[0], error)) return fail(error.c_str());
-
+void printVst2(const std::string& path, const HostedVst2Plugin& plugin) {
   const VstIntPtr category = plugin.category();
   const bool namedCategory =
       category >= 0 && category < static_cast<VstIntPtr>(sizeof kCategoryNames / sizeof kCategoryNames[0]);
-  std::printf("file:           %s\n", arguments.positional()[0].c_str());
+  std::printf("file:           %s\n", path.c_str());
+  std::printf("format:         VST 2.4\n");
   std::printf("effect name:    %s\n", plugin.effectName().c_str());
   std::printf("vendor:         %s\n", plugin.vendorString().c_str());
   std::printf("product:        %s\n", plugin.productString().c_str());
@@ -89,5 +86,122 @@ int runInfo(int argc, char** argv) {
                   plugin.getParameter(i));
     }
   }
+}
+
+// The names of a CLAP flag word's set bits, in bit order; unknown bits in hex.
+std::string decodeBits(uint32_t bits, const FlagName* names, size_t count) {
+  std::string text;
+  uint32_t known = 0;
+  for (size_t i = 0; i < count; ++i) {
+    known |= static_cast<uint32_t>(names[i].bit);
+    if (bits & static_cast<uint32_t>(names[i].bit))
+      text += (text.empty() ? "" : ",") + std::string(names[i].name);
+  }
+  if (bits & ~known) {
+    char rest[32];
+    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : ",", static_cast<unsigned>(bits & ~known));
+    text += rest;
+  }
+  return text.empty() ? "-" : text;
+}
+
+const FlagName kPortFlagNames[] = {
+    {1 << 0, "main"}, {1 << 1, "64-bit"}, {1 << 2, "prefers-64-bit"}, {1 << 3, "common-sample-size"}};
+
+// The parameter flags most worth seeing; the per-note, per-key and per-channel ones show in hex.
+const FlagName kParamFlagNames[] = {
+    {1 << 0, "stepped"}, {1 << 1, "periodic"},    {1 << 2, "hidden"},       {1 << 3, "read-only"},
+    {1 << 4, "bypass"},  {1 << 5, "automatable"}, {1 << 10, "modulatable"}, {1 << 15, "requires-process"},
+    {1 << 16, "enum"}};
+
+std::string orNone(const char* text) {
+  return text != nullptr && *text != 0 ? text : "(none)";
+}
+
+void printClapPorts(const char* title, const std::vector<clap::AudioPortInfo>& ports) {
+  std::printf("%-16s%zu\n", title, ports.size());
+  for (const clap::AudioPortInfo& port : ports) {
+    std::printf(
+        "  port %-10u %-24s %u channel%s, type %s, flags %s", port.id, port.name, port.channel_count,
+        port.channel_count == 1 ? "" : "s", orNone(port.port_type).c_str(),
+        decodeBits(port.flags, kPortFlagNames, sizeof kPortFlagNames / sizeof kPortFlagNames[0]).c_str());
+    if (port.in_place_pair != clap::kInvalidId) std::printf(", in place with %u", port.in_place_pair);
+    std::printf("\n");
+  }
+}
+
+void printClap(const std::string& path, const HostedClapPlugin& plugin) {
+  const clap::PluginDescriptor& descriptor = plugin.descriptor();
+  const clap::Version& version = plugin.moduleVersion();
+  std::string features;
+  for (const char* const* feature = descriptor.features; feature != nullptr && *feature != nullptr; ++feature)
+    features += (features.empty() ? "" : " ") + std::string(*feature);
+  std::string extensions;
+  for (const std::string& id : plugin.extensions()) extensions += (extensions.empty() ? "" : " ") + id;
+
+  std::printf("file:           %s\n", path.c_str());
+  std::printf("format:         CLAP %u.%u.%u (%u plug-in%s in the module, the first hosted)\n", version.major,
+              version.minor, version.revision, plugin.pluginCount(), plugin.pluginCount() == 1 ? "" : "s");
+  std::printf("id:             %s\n", orNone(descriptor.id).c_str());
+  std::printf("name:           %s\n", orNone(descriptor.name).c_str());
+  std::printf("vendor:         %s\n", orNone(descriptor.vendor).c_str());
+  std::printf("version:        %s\n", orNone(descriptor.version).c_str());
+  std::printf("url:            %s\n", orNone(descriptor.url).c_str());
+  std::printf("manual:         %s\n", orNone(descriptor.manual_url).c_str());
+  std::printf("support:        %s\n", orNone(descriptor.support_url).c_str());
+  std::printf("description:    %s\n", orNone(descriptor.description).c_str());
+  std::printf("features:       %s\n", features.empty() ? "(none)" : features.c_str());
+  std::printf("extensions:     %s\n", extensions.empty() ? "(none)" : extensions.c_str());
+  printClapPorts("audio inputs:", plugin.inputs());
+  printClapPorts("audio outputs:", plugin.outputs());
+  std::printf("inputs:         %d\n", plugin.numInputs());
+  std::printf("outputs:        %d\n", plugin.numOutputs());
+  std::printf("latency:        %d frames\n", plugin.initialDelay());
+  if (!plugin.hasTail())
+    std::printf("tail:           (no tail extension)\n");
+  else if (plugin.tailFrames() >= clap::kInfiniteTail)
+    std::printf("tail:           infinite\n");
+  else
+    std::printf("tail:           %u frames\n", plugin.tailFrames());
+  std::printf("parameters:     %d\n", plugin.numParams());
+
+  if (plugin.numParams() > 0) {
+    std::printf("\n%5s  %-10s %-24s %-16s %-12s %-12s %-12s %-8s %s\n", "index", "id", "name", "display",
+                "min", "max", "default", "value", "flags");
+    for (int i = 0; i < plugin.numParams(); ++i) {
+      const clap::ParamInfo& info = plugin.parameterInfo(i);
+      std::printf("%5d  %-10u %-24s %-16s %-12s %-12s %-12s %.6f %s\n", i, info.id, info.name,
+                  plugin.parameterDisplay(i).c_str(), plugin.valueText(i, info.min_value).c_str(),
+                  plugin.valueText(i, info.max_value).c_str(),
+                  plugin.valueText(i, info.default_value).c_str(), plugin.getParameter(i),
+                  decodeBits(info.flags, kParamFlagNames, sizeof kParamFlagNames / sizeof kParamFlagNames[0])
+                      .c_str());
+    }
+    std::printf("\n%5s  %-24s %14s %14s %14s %14s\n", "index", "plain values:", "min", "max", "default",
+                "value");
+    for (int i = 0; i < plugin.numParams(); ++i) {
+      const clap::ParamInfo& info = plugin.parameterInfo(i);
+      std::printf("%5d  %-24s %14.6g %14.6g %14.6g %14.6g\n", i, info.name, info.min_value, info.max_value,
+                  info.default_value, plugin.plainValue(i));
+    }
+  }
+}
+
+}  // namespace
+
+int runInfo(int argc, char** argv) {
+  Arguments arguments;
+  std::string error;
+  if (!arguments.parse(argc, argv, 2, {}, error)) return fail(error.c_str(), 2);
+  if (arguments.positional().size() != 1) return fail("usage: vsthost info <plugin>", 2);
+
+  const std::string& path = arguments.positional()[0];
+  if (Vst3HostedPlugin::isVst3Path(path)) return runVst3Info(path);
+  const std::unique_ptr<HostedPlugin> plugin = HostedPlugin::open(path, error);
+  if (plugin == nullptr) return fail(error.c_str());
+  if (const auto* clapPlugin = dynamic_cast<const HostedClapPlugin*>(plugin.get()))
+    printClap(path, *clapPlugin);
+  else
+    printVst2(path, dynamic_cast<const HostedVst2Plugin&>(*plugin));
   return 0;
 }

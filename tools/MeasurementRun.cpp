@@ -39,21 +39,22 @@ int MeasurementRun::load() {
     if (!csv.prepare(arguments.value("csv", ""), {pluginPath}, error)) return fail(error.c_str());
     if (csv.sameTarget(picture)) return fail("the picture and the --csv file are the same file", 2);
   }
-  if (!plugin.load(pluginPath, error)) return fail(error.c_str());
-  if (plugin.numInputs() < 1 || plugin.numOutputs() < 1)
+  plugin = HostedPlugin::open(pluginPath, error);
+  if (plugin == nullptr) return fail(error.c_str());
+  if (plugin->numInputs() < 1 || plugin->numOutputs() < 1)
     return fail(("'" + pluginPath + "' has no audio inputs or no audio outputs").c_str());
-  plugin.configure(rate, block);
+  plugin->configure(rate, block);
   const std::vector<std::string> sets = arguments.values("set");
-  if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
-  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n", title().c_str(), plugin.numInputs(),
-              plugin.numOutputs(), PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  if (!ParameterAssignment::applyAll(sets, *plugin, error)) return fail(error.c_str(), 2);
+  std::printf("plug-in:  %s, %d in / %d out, %s\n", title().c_str(), plugin->numInputs(),
+              plugin->numOutputs(), plugin->identifier().c_str());
   std::printf("signal:   a 1 kHz sine at %d Hz, in blocks of %d frames\n", rate, block);
-  ParameterAssignment::printApplied(sets, plugin);
+  ParameterAssignment::printApplied(sets, *plugin);
   return 0;
 }
 
 std::string MeasurementRun::title() const {
-  return PluginIdentity::displayName(plugin, arguments.positional()[0]);
+  return PluginIdentity::displayName(*plugin, arguments.positional()[0]);
 }
 
 int MeasurementRun::write(const Plot& plot, const std::string& csvHeader, const std::vector<double>& x,

@@ -4,6 +4,7 @@
 // the loaded and configured plug-in, and the report of what was measured.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
   std::string title() const;
 
   Arguments arguments;
-  HostedPlugin plugin;
+  std::unique_ptr<HostedPlugin> plugin;  // after load
   int rate = 48000;
   int block = 512;
 

@@ -199,8 +199,24 @@ bool OutputFile::open(std::string& error) {
   if (!replacing) {
     // Reported as EPIPE instead of killing the tool when a FIFO's reader goes away.
     signal(SIGPIPE, SIG_IGN);
-    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    // Opening a FIFO for writing blocks until a process opens it for reading: asked first without
+    // waiting, so that the user hears why nothing happens (or, with --no-wait, the command fails).
+    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENXIO) {
+      if (!waitForReader) {
+        error = "cannot write '" + given + "': no process is reading the FIFO (without --no-wait, " +
+                "the command waits for one)";
+        return false;
+      }
+      std::fprintf(stderr, "vsthost: waiting for a process to read the FIFO '%s' (Ctrl-C stops)\n",
+                   given.c_str());
+      fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
     if (fd < 0) return failed("cannot write", errno, error);
+    // Writes block as usual once the file is open.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return failed("cannot write", errno, error);
     return true;
   }
   installHandlers();

@@ -35,8 +35,11 @@ public:
   bool prepare(const std::string& path, const std::vector<std::string>& inputs, std::string& error);
   /// Whether this output and other would write the same file (after links are followed).
   bool sameTarget(const OutputFile& other) const;
-  /// Creates the temporary file, or opens the device or FIFO (a FIFO waits for its reader here).
+  /// Creates the temporary file, or opens the device or FIFO. A FIFO that no process reads yet
+  /// is waited for here, with a word on stderr, or refused when the command was told not to wait.
   bool open(std::string& error);
+  /// Whether open waits for a FIFO's reader (the default) or fails at once without one.
+  void setWaitForReader(bool wait) { waitForReader = wait; }
   bool write(const void* data, size_t bytes, std::string& error);
   /// Whether the bytes go to a new file that can be rewritten in place before commit (false: a
   /// device or FIFO, where what is written is gone).
@@ -73,4 +76,5 @@ private:
   std::vector<unsigned char> buffer;
   bool prepared = false;
   bool finished = false;
+  bool waitForReader = true;
 };

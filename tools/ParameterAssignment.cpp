@@ -8,6 +8,8 @@
 
 namespace {
 
+const std::string kPlainPrefix = "plain:";
+
 std::string trimmedLower(const std::string& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -16,6 +18,12 @@ std::string trimmedLower(const std::string& text) {
   for (size_t i = begin; i < end; ++i)
     result += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   return result;
+}
+
+std::string formatPlain(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace
@@ -49,12 +57,24 @@ bool ParameterAssignment::resolve(const std::string& text, const HostedPlugin& p
   }
 
   double value = 0.0;
-  if (!parseNumber(valueText, value) || value < 0.0 || value > 1.0) {
-    error = "--set '" + text + "': the value must be a normalised number from 0 to 1";
+  if (valueText.compare(0, kPlainPrefix.size(), kPlainPrefix) == 0) {
+    double min = 0.0, max = 0.0;
+    if (!plugin.plainRange(found, min, max)) {
+      error = "--set '" + text + "': this plug-in's values are normalised only (0 to 1), not plain";
+      return false;
+    }
+    if (!parseNumber(valueText.substr(kPlainPrefix.size()), value) || value < min || value > max) {
+      error = "--set '" + text + "': the plain value must be a number from " + formatPlain(min) + " to " +
+              formatPlain(max);
+      return false;
+    }
+    result.plain = true;
+  } else if (!parseNumber(valueText, value) || value < 0.0 || value > 1.0) {
+    error = "--set '" + text + "': the value must be a normalised number from 0 to 1 (or plain:VALUE)";
     return false;
   }
   result.index = found;
-  result.value = static_cast<float>(value);
+  result.value = value;
   return true;
 }
 
@@ -63,8 +83,12 @@ bool ParameterAssignment::applyAll(const std::vector<std::string>& texts, Hosted
   std::vector<ParameterAssignment> resolved(texts.size());
   for (size_t i = 0; i < texts.size(); ++i)
     if (!resolve(texts[i], plugin, resolved[i], error)) return false;
-  for (const ParameterAssignment& assignment : resolved)
-    plugin.setParameter(assignment.index, assignment.value);
+  for (const ParameterAssignment& assignment : resolved) {
+    if (assignment.plain)
+      plugin.setPlainValue(assignment.index, assignment.value);
+    else
+      plugin.setParameter(assignment.index, static_cast<float>(assignment.value));
+  }
   return true;
 }
 
@@ -77,7 +101,8 @@ void ParameterAssignment::printApplied(const std::vector<std::string>& texts, co
     std::string shown = plugin.parameterDisplay(i);
     const std::string label = plugin.parameterLabel(i);
     if (!label.empty()) shown += " " + label;
-    std::printf("set:      #%d %s = %.6f (reads %.6f, \"%s\")\n", i, plugin.parameterName(i).c_str(),
-                assignment.value, plugin.getParameter(i), shown.c_str());
+    std::printf("set:      #%d %s = %s%.6f (reads %.6f, \"%s\")\n", i, plugin.parameterName(i).c_str(),
+                assignment.plain ? kPlainPrefix.c_str() : "", assignment.value, plugin.getParameter(i),
+                shown.c_str());
   }
 }

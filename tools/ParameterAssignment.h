@@ -9,7 +9,9 @@ class HostedPlugin;
 class ParameterAssignment {
 public:
   /// Resolves text against plugin. The key matches a parameter name case-insensitively (spaces
-  /// around it ignored) before it is read as an index; the value is a normalised 0..1 number.
+  /// around it ignored) before it is read as an index. The value is a normalised 0..1 number in
+  /// every format (CLAP: mapped across min..max, stepped parameters to the nearest step), or,
+  /// where the format has plain values (CLAP), "plain:" and a number within the parameter's range.
   /// On failure returns false with a message in error.
   static bool resolve(const std::string& text, const HostedPlugin& plugin, ParameterAssignment& result,
                       std::string& error);
@@ -20,5 +22,6 @@ public:
   static void printApplied(const std::vector<std::string>& texts, const HostedPlugin& plugin);
 
   int index = 0;
-  float value = 0.0f;
+  double value = 0.0;
+  bool plain = false;  // value is plain, not normalised
 };

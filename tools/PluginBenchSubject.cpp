@@ -13,36 +13,39 @@ bool PluginBenchSubject::load(const std::string& pluginPath, const std::vector<s
                               std::string& error, int& status) {
   path = pluginPath;
   status = 1;
-  if (!plugin.load(path, error)) return false;
-  if (plugin.numOutputs() < 1) {
+  plugin = HostedPlugin::open(path, error);
+  if (plugin == nullptr) return false;
+  if (plugin->numOutputs() < 1) {
     error = "'" + path + "' has no audio outputs";
     return false;
   }
-  plugin.configure(signal.rate(), 512);
-  if (!ParameterAssignment::applyAll(sets, plugin, error)) {
+  plugin->configure(signal.rate(), 512);
+  if (!ParameterAssignment::applyAll(sets, *plugin, error)) {
     error = path + ": " + error;
     status = 2;
     return false;
   }
   const long long frames = signal.frames();
-  in.data.assign(plugin.numInputs(), std::vector<float>());
-  for (int c = 0; c < plugin.numInputs(); ++c) in.data[c] = signal.channel(c);
+  in.data.assign(plugin->numInputs(), std::vector<float>());
+  for (int c = 0; c < plugin->numInputs(); ++c) in.data[c] = signal.channel(c);
   in.pointers.resize(in.data.size());
-  out.data.assign(plugin.numOutputs(), std::vector<float>(frames, 0.0f));
+  out.data.assign(plugin->numOutputs(), std::vector<float>(frames, 0.0f));
   out.pointers.resize(out.data.size());
   return true;
 }
 
 std::string PluginBenchSubject::name() const {
-  return PluginIdentity::displayName(plugin, path) + " " + std::to_string(plugin.numInputs()) + "/" +
-         std::to_string(plugin.numOutputs());
+  // A CLAP module says so, since the same effect often comes in both formats.
+  return PluginIdentity::displayName(*plugin, path) + " " + std::to_string(plugin->numInputs()) + "/" +
+         std::to_string(plugin->numOutputs()) +
+         (plugin->format() == HostedPlugin::Format::Clap ? " CLAP" : "");
 }
 
 bool PluginBenchSubject::prepare(int blockFrames, std::string&) {
   block = blockFrames;
-  plugin.suspend();
-  plugin.configure(signal.rate(), block);
-  plugin.resume();
+  plugin->suspend();
+  plugin->configure(signal.rate(), block);
+  plugin->resume();
   return true;
 }
 
@@ -51,7 +54,7 @@ bool PluginBenchSubject::round(double& nsPerFrame, std::string& error) {
     error = "a round before a block size";
     return false;
   }
-  const auto process = [&](long long offset, int n) { plugin.process(in.at(offset), out.at(offset), n); };
+  const auto process = [&](long long offset, int n) { plugin->process(in.at(offset), out.at(offset), n); };
   signal.timePass(block, process);
   nsPerFrame = signal.timePass(block, process);
   return true;

@@ -24,7 +24,7 @@ public:
   bool prepare(int block, std::string& error) override;
   bool round(double& nsPerFrame, std::string& error) override;
 
-  const HostedPlugin& hosted() const { return plugin; }
+  const HostedPlugin& hosted() const { return *plugin; }
 
 private:
   struct Channels {
@@ -34,7 +34,7 @@ private:
   };
 
   const BenchSignal& signal;
-  HostedPlugin plugin;
+  std::unique_ptr<HostedPlugin> plugin;  // after load
   std::string path;
   Channels in, out;
   int block = 0;

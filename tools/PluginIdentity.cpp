@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "tools/HostedPlugin.h"
+#include "tools/HostedVst2Plugin.h"
 
 std::string PluginIdentity::formatUniqueID(VstInt32 id) {
   const uint32_t bits = static_cast<uint32_t>(id);
@@ -40,5 +40,6 @@ std::vector<std::string> PluginIdentity::settingTexts(const HostedPlugin& plugin
 }
 
 bool PluginIdentity::isVeltran(const HostedPlugin& plugin) {
-  return plugin.uniqueID() == fourCharCode('V', 'l', 't', 'r');
+  const auto* vst2 = dynamic_cast<const HostedVst2Plugin*>(&plugin);
+  return vst2 != nullptr && vst2->uniqueID() == fourCharCode('V', 'l', 't', 'r');
 }

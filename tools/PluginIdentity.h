@@ -18,6 +18,7 @@ public:
   /// Every parameter as "name display label" (label left out when empty), in index order: what
   /// a picture's title says the plug-in was set to.
   static std::vector<std::string> settingTexts(const HostedPlugin& plugin);
-  /// Whether the plug-in is ours: its meters can then be read through getParameter 15 to 17.
+  /// Whether the plug-in is our VST 2.4 library: its meters can then be read through getParameter
+  /// 15 to 17.
   static bool isVeltran(const HostedPlugin& plugin);
 };

@@ -11,6 +11,8 @@
 #include "tools/ParameterAssignment.h"
 #include "tools/PluginIdentity.h"
 #include "tools/SignalStats.h"
+#include "tools/Vst3Commands.h"
+#include "tools/Vst3HostedPlugin.h"
 #include "tools/WavReader.h"
 #include "tools/WavWriter.h"
 
@@ -68,13 +70,16 @@ void printLevels(const SignalStats& input, const SignalStats& output) {
 int runRender(int argc, char** argv) {
   Arguments arguments;
   std::string error;
-  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error)) return fail(error.c_str(), 2);
+  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error, {"no-wait"})) return fail(error.c_str(), 2);
   if (arguments.positional().size() != 3)
     return fail(
-        "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...]", 2);
+        "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...] "
+        "[--no-wait]",
+        2);
   const std::string& pluginPath = arguments.positional()[0];
   const std::string& inputPath = arguments.positional()[1];
   const std::string& outputPath = arguments.positional()[2];
+  if (Vst3HostedPlugin::isVst3Path(pluginPath)) return runVst3Render(argc, argv);
   long long block = kDefaultBlock;
   if (!parseInteger(arguments.value("block", std::to_string(kDefaultBlock)), 1, kMaxBlock, block))
     return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(),
@@ -83,11 +88,13 @@ int runRender(int argc, char** argv) {
   // Before anything is read: an output that is the input (or the plug-in) is refused here.
   OutputFile output;
   if (!output.prepare(outputPath, {inputPath, pluginPath}, error)) return fail(error.c_str());
+  output.setWaitForReader(!arguments.has("no-wait"));
 
   WavReader reader;
   if (!reader.open(inputPath, error)) return fail(error.c_str());
-  HostedPlugin plugin;
-  if (!plugin.load(pluginPath, error)) return fail(error.c_str());
+  const std::unique_ptr<HostedPlugin> hosted = HostedPlugin::open(pluginPath, error);
+  if (hosted == nullptr) return fail(error.c_str());
+  HostedPlugin& plugin = *hosted;
   std::vector<int> source;
   if (!mapInputs(reader.channels(), plugin.numInputs(), source, error)) return fail(error.c_str());
   if (plugin.numOutputs() < 1) return fail("the plug-in has no audio outputs");
@@ -97,9 +104,8 @@ int runRender(int argc, char** argv) {
   if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
 
   const int fileChannels = reader.channels(), inputs = plugin.numInputs(), outputs = plugin.numOutputs();
-  std::printf("plug-in:  %s, %d in / %d out, unique ID %s\n",
-              PluginIdentity::displayName(plugin, pluginPath).c_str(), inputs, outputs,
-              PluginIdentity::formatUniqueID(plugin.uniqueID()).c_str());
+  std::printf("plug-in:  %s, %d in / %d out, %s\n", PluginIdentity::displayName(plugin, pluginPath).c_str(),
+              inputs, outputs, plugin.identifier().c_str());
   std::printf("input:    %s, %d Hz, %d channel%s, %lld frames (%.2f s)\n", inputPath.c_str(),
               reader.sampleRate(), fileChannels, fileChannels == 1 ? "" : "s", reader.frames(),
               static_cast<double>(reader.frames()) / reader.sampleRate());

@@ -76,7 +76,7 @@ int runResponse(int argc, char** argv) {
   auto windowOf = [rate](long long frame) { return frame * 1000 / rate; };
   const double quiet = std::pow(10.0, kQuietDb / 20.0);
   std::vector<double> inputPower(windows, 0.0), outputPower(windows, 0.0);
-  ToneDrive drive(run.plugin, run.rate, run.block);
+  ToneDrive drive(*run.plugin, run.rate, run.block);
   drive.run((windows * rate + 999) / 1000,
             [&](long long n) {
               const long long w = windowOf(n);
@@ -124,7 +124,7 @@ int runResponse(int argc, char** argv) {
   y.minor = y.major / 5;
   Plot plot(720, 320, x, y);
   plot.setTitle(run.title() + ": gain for a step from -30 to 0 dBFS and back, 1 kHz sine",
-                PluginIdentity::settingTexts(run.plugin));
+                PluginIdentity::settingTexts(*run.plugin));
   plot.addMarker(0.0, "to 0 dBFS");
   plot.addMarker(static_cast<double>(kLoudMs), "back to -30 dBFS");
   Plot::Series gain;

@@ -1,4 +1,4 @@
-// vsthost: a small offline VST 2.4 host for trying plug-ins from the command line.
+// vsthost: a small offline host of VST 2.4 and CLAP plug-ins for trying them from the command line.
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +16,11 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"info", runInfo, "info <plugin>",
      "identity, channels, flags and every parameter (index, name, display, label, value)"},
-    {"render", runRender, "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...]",
+    {"render", runRender,
+     "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...] [--no-wait]",
      "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
-     "      prints peak and RMS per channel (and Veltran's meters). Linux build only"},
+     "      prints peak and RMS per channel (and Veltran's meters). Into a FIFO that no process\n"
+     "      reads yet it waits for a reader, saying so, or with --no-wait fails at once. Linux build only"},
     {"curve", runCurve,
      "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1]"
      " [--rate 48000] [--block 512]",
@@ -35,25 +37,31 @@ const Subcommand kSubcommands[] = {
      "writes deterministic drum-like bursts with loud and quiet hits. Linux build only"},
     {"bench", runBench,
      "bench <plugin>... [--wine HOST.exe:PLUGIN.dll ...] [--worker HOST:PLUGIN ...] [--rate 48000]\n"
-     "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--set ...]",
+     "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--signal gated|drums]\n"
+     "        [--set ...]",
      "ns per frame of processing at each block size, beside a memcpy floor. --wine times a\n"
      "      Windows build of vsthost and its DLL under wine in the same run, --worker another host\n"
      "      program; the rows and block sizes take turns run by run on one core (the last one\n"
-     "      allowed, or --cpu)"},
-    {"bench-worker", runBenchWorker, "bench-worker <plugin> [--rate 48000] [--seconds 2] [--set ...]",
+     "      allowed, or --cpu). --signal drums: a drum bus that is compressed nearly all the time,\n"
+     "      in place of the gated noise and tone"},
+    {"bench-worker", runBenchWorker,
+     "bench-worker <plugin> [--rate 48000] [--seconds 2] [--signal gated] [--set ...]",
      "one plug-in's side of bench --wine and --worker: answers its requests on stdin"},
 };
 
 void printHelp(FILE* out) {
   std::fprintf(out,
                "usage: vsthost <command> [arguments]\n\n"
-               "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main)\n"
-               "and drives it offline, as a host does.\n\ncommands:\n");
+               "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main),\n"
+               "or a CLAP module (a path ending in .clap) through clap_entry, and drives it offline,\n"
+               "as a host does.\n\ncommands:\n");
   for (const Subcommand& command : kSubcommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
-               "repeat it for several parameters.\n\n"
+               "repeat it for several parameters. A CLAP parameter maps the value across its range\n"
+               "(min + value * (max - min), stepped ones to the nearest step), or takes its plain value\n"
+               "as plain:VALUE, e.g. --set Threshold=plain:-30 (the range is in 'vsthost info').\n\n"
                "Output files appear only when the command succeeds: a new file replaces the old one\n"
                "at the end (a symbolic link keeps pointing at it); a device or FIFO is written\n"
                "straight through; an output that is one of the command's inputs is refused.\n");

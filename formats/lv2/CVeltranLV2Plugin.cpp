@@ -100,7 +100,7 @@ void CVeltranLV2Plugin::run(std::uint32_t frames) {
   readMessages();
   float* const inputs[2] = {ports[lv2ports::kLeftIn], ports[lv2ports::kRightIn]};
   float* const outputs[2] = {ports[lv2ports::kLeftOut], ports[lv2ports::kRightOut]};
-  if (inputs[0] && inputs[1] && outputs[0] && outputs[1]) {
+  if (CVeltranMeteredProcessor::hasAllBuffers(inputs, outputs)) {
     // The process loop counts frames in an int; LV2 in 32 unsigned bits.
     std::uint32_t done = 0;
     while (done < frames) {
@@ -110,6 +110,8 @@ void CVeltranLV2Plugin::run(std::uint32_t frames) {
       effect.process(in, out, static_cast<int>(n));
       done += n;
     }
+  } else {
+    CVeltranMeteredProcessor::clearOutputs(outputs, frames);
   }
   writeReadouts();
   writeNotifications();

@@ -46,8 +46,15 @@ float portValueOf(std::uint32_t port, float realValue) {
 }
 
 float positionOf(const CVeltranParameterTable& table, std::uint32_t port, float portValue) {
-  const float real = kPorts[port].sign == PortSign::negated ? 0.0f - portValue : portValue;
+  const float value = clampToRange(port, portValue);
+  const float real = kPorts[port].sign == PortSign::negated ? 0.0f - value : value;
   return table.toNormalized(kPorts[port].source, real);
+}
+
+// NaN has no nearest value in the range: it goes on as NaN, which the table refuses.
+float clampToRange(std::uint32_t port, float value) {
+  const PortRange range = portRange(port);
+  return value < range.minimum ? range.minimum : value > range.maximum ? range.maximum : value;
 }
 
 float currentPortValue(const CVeltranParameterTable& table, std::uint32_t port) {
@@ -69,7 +76,10 @@ PortRange portRange(std::uint32_t port) {
 float readoutValue(const CVeltranEffect& effect, std::uint32_t port) {
   const int source = kPorts[port].source;
   if (source == kGainReductionReadout) return effect.gainReductionDb();
-  return effect.getParameter(source);
+  // The editor's read-outs pass 1 for signals above full scale (its pictures stop at their last
+  // frame); the ports promise 0..1. A NaN would read 0.
+  const float value = effect.getParameter(source);
+  return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
 }  // namespace lv2ports

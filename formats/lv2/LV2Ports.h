@@ -92,9 +92,12 @@ const char* portName(const CVeltranParameterTable& table, std::uint32_t port);
 
 /// A control port's value for the parameter's real value in the table.
 float portValueOf(std::uint32_t port, float realValue);
-/// The table's position for a control port's value, through the parameter's curve. Not clamped:
-/// the table's set decides what it takes (the same rule as the VST host's positions).
+/// The table's position for a control port's value, through the parameter's curve, the value
+/// first clamped to the port's declared range (clampToRange): a host's value outside it, infinite
+/// ones included, stands for the range's end. NaN stays NaN, which the table refuses.
 float positionOf(const CVeltranParameterTable& table, std::uint32_t port, float portValue);
+/// A control port's value clamped to its declared range (portRange); NaN as it is.
+float clampToRange(std::uint32_t port, float value);
 /// The control port's value for the parameter's current value in the table.
 float currentPortValue(const CVeltranParameterTable& table, std::uint32_t port);
 
@@ -105,8 +108,9 @@ struct PortRange {
 /// default is its resting value).
 PortRange portRange(std::uint32_t port);
 
-/// The read-out port's value: the editor's read-outs, or the gain reduction in dB (0 to
-/// kMaxGainReductionDb; a non-finite follower reads 0), from the effect core.
+/// The read-out port's value, always within its declared range: the editor's read-outs from the
+/// effect core, clamped to 0..1, or the gain reduction in dB (0 to kMaxGainReductionDb; a
+/// non-finite follower reads 0).
 float readoutValue(const CVeltranEffect& effect, std::uint32_t port);
 
 }  // namespace lv2ports

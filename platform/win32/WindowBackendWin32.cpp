@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/LifeToken.h"
 #include "platform/ModuleHandle.h"
 #include "platform/OffscreenWindow.h"
 #include "platform/WindowBackend.h"
@@ -102,11 +103,15 @@ public:
     ClientToScreen(hwnd, &where);
     // The menu's loop runs the hook too: a wheel over the window must not turn a knob under the menu.
     menuOpen = true;
+    // The menu's loop dispatches the host's messages and timers: the host may close the editor
+    // there, and this window with it.
+    const LifeToken::Watch windowWatch = life.watch();
     const int command =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                                         where.x, where.y, 0, hwnd, nullptr));
-    menuOpen = false;
     DestroyMenu(menu);
+    if (!windowWatch.alive()) return -1;
+    menuOpen = false;
     return command > 0 ? command - 1 : -1;
   }
 
@@ -170,14 +175,19 @@ private:
                               lParam);  // WM_PAINT covers every pixel; erasing first would flicker
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN:
+      case WM_MBUTTONDOWN: {
         // Capture only after the view has taken the press: a pop-up menu opened by the press takes
-        // the capture itself, and must not see ours being released under it.
-        if (events->onMouseDown(x, y, inputFrom(wParam)) && !dragging) {
+        // the capture itself, and must not see ours being released under it. The press may run a
+        // menu and a dialog, during which the host may close the editor and destroy this window.
+        const LifeToken::Watch windowWatch = life.watch();
+        const bool tracks = events->onMouseDown(x, y, inputFrom(wParam));
+        if (!windowWatch.alive()) return 0;
+        if (tracks && !dragging) {
           dragging = true;
           SetCapture(window);
         }
         return 0;
+      }
       case WM_MOUSEMOVE:
         events->onMouseMoved(x, y, dragging ? inputFrom(wParam) : 0);
         return 0;
@@ -255,6 +265,7 @@ private:
   const std::uint32_t* pixels;
   WindowEvents* events;
   bool dragging = false;
+  LifeToken life;
 };
 
 }  // namespace

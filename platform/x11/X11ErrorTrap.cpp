@@ -71,7 +71,10 @@ void X11ErrorTrap::closeDisplay() {
   if (!display || !displayOpen) return;
   XSync(display, False);
   XCloseDisplay(display);
-  displayOpen = false;
+  // The traps around this one (a window closed inside its own event, under the trap of the call
+  // that read the event) have no display to wait for either.
+  for (X11ErrorTrap* trap = this; trap; trap = trap->outer)
+    if (trap->display == display) trap->displayOpen = false;
   std::lock_guard<std::mutex> lock(lostLock);
   auto& lost = lostDisplays();
   lost.erase(std::remove(lost.begin(), lost.end(), display), lost.end());

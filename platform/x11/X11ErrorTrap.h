@@ -30,7 +30,8 @@ public:
   /// The error code of the last failure (BadWindow, BadMatch...), 0 if none.
   int lastError() const { return errorCode; }
   /// Closes the display under the trap (XCloseDisplay sends its last requests and waits for them);
-  /// the trap then has no display left to wait for when it goes.
+  /// the trap, and the thread's traps around it on the same display, then have no display left to
+  /// wait for when they go.
   void closeDisplay();
 
   /// XOpenDisplay(nullptr) for a connection of the library's own, whose loss ends no process.

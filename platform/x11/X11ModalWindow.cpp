@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11EventWait.h"
 #include "platform/x11/X11Keys.h"
@@ -14,6 +16,8 @@ namespace {
 
 // The dialog's face colour, shown before the first picture arrives (240, 240, 240).
 constexpr unsigned long kFacePixel = 0xF0F0F0;
+// How often the loop gives the editors (and the host) their idle, in milliseconds.
+constexpr int kIdleIntervalMs = 30;
 
 // The top-level window that holds window: window managers keep dialogs above those.
 Window topLevelOf(Display* display, Window window) {
@@ -108,13 +112,20 @@ bool X11ModalWindow::run() {
     gc = g;
     surface = &picture;
     bool shown = false;
+    // The host's own loop waits under ours: the editors' windows give it its idle meanwhile.
+    X11Window::modalLoopStarted();
+    auto nextIdle = std::chrono::steady_clock::now();
     while (!ended && !lost) {
       if (X11ErrorTrap::connectionLost(d)) {
         lost = true;
         break;
       }
       X11Window::serviceAllWhileModal();
-      if (!waitForX11Event(d, 30)) continue;
+      if (std::chrono::steady_clock::now() >= nextIdle) {
+        X11Window::idleAllWhileModal();
+        nextIdle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+      }
+      if (!waitForX11Event(d, kIdleIntervalMs)) continue;
       XEvent event;
       XNextEvent(d, &event);
       switch (event.type) {
@@ -152,6 +163,7 @@ bool X11ModalWindow::run() {
           break;
       }
     }
+    X11Window::modalLoopEnded();
     display = nullptr;
     window = 0;
     gc = nullptr;

@@ -109,17 +109,32 @@ void X11Window::invalidate(int left, int top, int right, int bottom) {
 
 void X11Window::flush() {
   X11ErrorTrap trap(display);
+  if (modalLoops > 0) {
+    // The host's idle, or our own modal idle, during a dialog: the window paints but takes no input.
+    while (window && !modal && !X11ErrorTrap::connectionLost(display) && XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      handleWhileModal(event);
+    }
+    present();
+    return;
+  }
+  const LifeToken::Watch windowWatch = life.watch();
   pump();
+  // Closed inside an event (its trap knows the display is closed): nothing of ours is left to show.
+  if (!windowWatch.alive()) return;
   present();
 }
 
 void X11Window::pump() {
   if (pumping) return;
   pumping = true;
+  const LifeToken::Watch windowWatch = life.watch();
   while (window && XPending(display)) {
     XEvent event;
     XNextEvent(display, &event);
     handle(event);
+    if (!windowWatch.alive()) return;
   }
   // The server went away: nothing will be shown or come from this window again.
   if (X11ErrorTrap::connectionLost(display)) window = 0;
@@ -147,9 +162,13 @@ void X11Window::handle(XEvent& event) {
       }
       const int bit = windowButtonOf(event.xbutton.button);
       if (!bit) break;
-      // The state is from before the press; Win32 reports the pressed button as held.
-      if (events->onMouseDown(event.xbutton.x, event.xbutton.y, inputFrom(event.xbutton.state) | bit))
-        dragging = true;  // the X server keeps the pointer ours until the release
+      // The state is from before the press; Win32 reports the pressed button as held. The press
+      // may run a menu and a dialog, during which the host may close the editor, and this window.
+      const LifeToken::Watch windowWatch = life.watch();
+      const bool tracks =
+          events->onMouseDown(event.xbutton.x, event.xbutton.y, inputFrom(event.xbutton.state) | bit);
+      if (!windowWatch.alive()) return;
+      if (tracks) dragging = true;  // the X server keeps the pointer ours until the release
       break;
     }
     case MotionNotify: {
@@ -268,6 +287,23 @@ void X11Window::serviceAllWhileModal() {
       w->handleWhileModal(event);
     }
   }
+}
+
+void X11Window::idleAllWhileModal() {
+  std::vector<X11Window*> mine;
+  std::vector<LifeToken::Watch> watches;
+  {
+    std::lock_guard<std::mutex> lock(openWindowsLock);
+    for (X11Window* w : openWindows())
+      if (w->owner == std::this_thread::get_id()) {
+        mine.push_back(w);
+        watches.push_back(w->life.watch());
+      }
+  }
+  // Only this thread destroys its windows, and only inside these calls: each is asked whether it
+  // is still there before its turn, and never touched after its own call.
+  for (size_t i = 0; i < mine.size(); ++i)
+    if (watches[i].alive() && mine[i]->window) mine[i]->events->onModalIdle();
 }
 
 void* X11Window::nativeHandle() {

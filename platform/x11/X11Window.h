@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/LifeToken.h"
 #include "platform/WindowBackend.h"
 #include "platform/x11/X11Surface.h"
 
@@ -30,7 +31,8 @@ public:
 
   void invalidate(int left, int top, int right, int bottom) override;
   /// Handles the events that arrived since the last call (exposures, the mouse, the window's end),
-  /// then shows every invalidated pixel.
+  /// then shows every invalidated pixel. While a modal window of this thread runs, only the
+  /// exposures and the window's end: its input is dropped, as everywhere during a modal loop.
   void flush() override;
   /// X11 has no menus of its own: always kNoNativeMenu.
   int popupMenu(const std::vector<std::string>& items, int x, int y) override;
@@ -43,6 +45,13 @@ public:
   /// belongs to the calling thread repaints what was exposed and drops the input that reached it,
   /// as a disabled Win32 owner would. Windows of other threads (another host's editor) are theirs.
   static void serviceAllWhileModal();
+  /// For the same loops, every few tens of milliseconds: each open window of the calling thread
+  /// gives its owner the idle that the host's blocked loop can't (WindowEvents::onModalIdle). An
+  /// owner may close windows, its own and others, inside the call.
+  static void idleAllWhileModal();
+  /// Brackets a modal window's loop on the calling thread (nested loops count).
+  static void modalLoopStarted() { ++modalLoops; }
+  static void modalLoopEnded() { --modalLoops; }
 
 private:
   X11Window(Display* display, Window window, int width, int height, const std::uint32_t* pixels,
@@ -66,4 +75,6 @@ private:
   bool pumping = false;   // a callback of pump() is running (the frame redraws and flushes in it)
   bool modal = false;     // a modal loop of ours runs on this window's connection (a pop-up surface)
   std::thread::id owner;  // the thread that made the window: the only one that touches it
+  LifeToken life;         // a mouse event may run a menu and a dialog, and the host close us there
+  static inline thread_local int modalLoops = 0;  // modal windows running on this thread
 };

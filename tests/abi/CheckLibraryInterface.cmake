@@ -1,12 +1,18 @@
-# cmake -DLIBRARY=<file> -DTOOL=<nm or objdump> -DWINDOWS=<bool> [-DFORMAT=<pei-i386|pei-x86-64>] -P this
+# cmake -DLIBRARY=<file> -DTOOL=<nm or objdump> -DWINDOWS=<bool> [-DFORMAT=<pei-i386|pei-x86-64>]
+#       [-DENTRY_POINTS=<name;...>] -P this
 #
-# A host finds the effect through exactly two exported names, and a Windows host machine has no
+# A host finds the effect through exactly its format's exported names (the VST 2.4 library's two
+# by default; the CLAP module's clap_entry), and a Windows host machine has no
 # MinGW runtime: the DLL may import system DLLs only, or it fails to load with a missing-DLL error
 # that no test on the build machine would notice.
 
 cmake_minimum_required(VERSION 3.20)
 
-set(entry_points VSTPluginMain main)
+if(DEFINED ENTRY_POINTS)
+  set(entry_points ${ENTRY_POINTS})
+else()
+  set(entry_points VSTPluginMain main)
+endif()
 # DLLs present on every Windows installation (and in wine). Anything else, libgcc_s_*, libstdc++-6,
 # libwinpthread-1 in particular, means -static did not reach the link.
 set(system_dlls kernel32 user32 gdi32 shell32 advapi32 msvcrt comdlg32 ole32 oleaut32 comctl32 shlwapi
@@ -71,8 +77,9 @@ else()
   set(exports "")
   foreach(line ${symbol_lines})
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-    # Symbols the linker and the sanitizer runtimes add to every library are not ours.
-    if(name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR name MATCHES "^_*(asan|ubsan|lsan|sanitizer)")
+    # Symbols the linker and the sanitizer runtimes add to every library are not ours (AddressSanitizer
+    # gives each exported variable, such as clap_entry, an __odr_asan. indicator).
+    if(name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR name MATCHES "^_*(asan|ubsan|lsan|sanitizer|odr_asan)")
       continue()
     endif()
     list(APPEND exports "${name}")

@@ -245,4 +245,70 @@ TEST(ProcessIdentity, CornersOfTheFastPathsMatchTheReference) {
   }
 }
 
+/// Samples exactly at the input followers' decayed values, and one ulp above or below, at every
+/// frame of the detector's unit: a value equal to its follower is not taken, one above it is. The
+/// block loop lets its followers only decay through a unit unless a value may reach them, so these
+/// are the cases its test must get right. At 1:1 the gain settles at 1 and the outputs equal the
+/// inputs, so the output followers meet the same values.
+TEST(ProcessIdentity, SamplesAtTheFollowersValuesMatchTheReference) {
+  SideBySide pair;
+  pair.setControl(CVeltranCompressor::kMode, 1.0);
+  pair.setControl(CVeltranCompressor::kThreshold, 1.0 / 3.0);
+  pair.setControl(CVeltranCompressor::kRatio, 0.0);
+  pair.setControl(CVeltranCompressor::kAttack, 0.3);
+  pair.setControl(CVeltranCompressor::kRelease, 0.3);
+  const double decay = pair.fast.getMeterDecay();
+  // The input followers as the reference keeps them, to aim the samples at.
+  float left = 0.0f, right = 0.0f;
+  std::mt19937 random(11);
+  const int sizes[] = {512, 61, 4096, 64};
+  long long done = 0;
+  for (int b = 0; done < 20 * 48000; ++b) {
+    const int n = sizes[b % 4];
+    for (int i = 0; i < n; ++i) {
+      const long long t = done + i;
+      float l, r;
+      if (t % 24000 == 0) {
+        l = r = 0.9f;  // a fresh peak now and then, for the followers to decay from
+      } else {
+        // Mostly far below; now and then at a follower, a step above or below it.
+        const float target[2] = {left, right};
+        float v[2];
+        for (int c = 0; c < 2; ++c) {
+          const float decayed = static_cast<float>(target[c] * decay);
+          switch (random() % 16) {
+            case 0:
+              v[c] = target[c];
+              break;
+            case 1:
+              v[c] = std::nextafter(target[c], 2.0f);
+              break;
+            case 2:
+              v[c] = std::nextafter(target[c], 0.0f);
+              break;
+            case 3:
+              v[c] = decayed;
+              break;
+            case 4:
+              v[c] = std::nextafter(decayed, 2.0f);
+              break;
+            default:
+              v[c] = 0.25f * target[c];
+              break;
+          }
+        }
+        l = v[0];
+        r = v[1];
+      }
+      pair.inLeft[i] = l;
+      pair.inRight[i] = r;
+      left = CVeltranReferenceLoop::follow(left, l, decay);
+      right = CVeltranReferenceLoop::follow(right, r, decay);
+      left = std::max(left, right);
+    }
+    ASSERT_TRUE(pair.process(n)) << "block " << b << " at frame " << done;
+    done += n;
+  }
+}
+
 }  // namespace

@@ -7,10 +7,17 @@
 //
 // It closes the editor and the effect and exits 0 once the file LOG.stop appears. A watchdog ends
 // it with exit code 2 after kWatchdogMs, also from inside a modal loop that never returns.
+//
+// Its idle timer also runs the command in the file LOG.cmd (removed once read), as the host's own
+// code, which runs inside the editor's modal loops too (a message box or dialog dispatches the
+// thread's timers): "close" (effEditClose), "open" (effEditOpen in the host's window),
+// "closeeffect" (effEditClose, effClose), "neweffect" (a new effect from the entry, its editor
+// opened). Each logs a line when done: CLOSED-EDITOR, OPENED-AGAIN, CLOSED-EFFECT.
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bindings/vst2/VstAbi.h"
@@ -22,7 +29,9 @@ constexpr UINT kWatchdogMs = 60000;
 constexpr UINT kIdleMs = 20;
 
 FILE* logFile = nullptr;
-std::string stopPath;
+std::string stopPath, commandPath;
+using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+Entry entry = nullptr;
 AEffect* effect = nullptr;
 HWND hostWindow = nullptr;
 bool closing = false;
@@ -95,16 +104,65 @@ LRESULT CALLBACK activationHook(int code, WPARAM wParam, LPARAM lParam) {
 void closeEverything() {
   if (closing) return;
   closing = true;
-  dispatch(effEditClose);
-  dispatch(effClose);
+  if (effect) {
+    dispatch(effEditClose);
+    dispatch(effClose);
+  }
   effect = nullptr;
   logLine("CLOSED");
   DestroyWindow(hostWindow);
 }
 
+/// A new effect from the library's entry, set up as at the start.
+bool createEffect() {
+  effect = entry ? entry(hostCallback) : nullptr;
+  if (!effect || effect->magic != kEffectMagic || !(effect->flags & effFlagsHasEditor)) return false;
+  dispatch(effOpen);
+  dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  dispatch(effMainsChanged, 0, 1);
+  return true;
+}
+
+/// The script's next command (the file's first word), or "" while there is none.
+std::string readCommand() {
+  FILE* f = std::fopen(commandPath.c_str(), "rb");
+  if (!f) return {};
+  char word[32] = {};
+  const size_t n = std::fread(word, 1, sizeof word - 1, f);
+  std::fclose(f);
+  if (n == 0) return {};  // still being written
+  std::remove(commandPath.c_str());
+  return std::string(word, std::strcspn(word, " \r\n"));
+}
+
+void runCommand(const std::string& command) {
+  if (command == "close" && effect) {
+    dispatch(effEditClose);
+    logLine("CLOSED-EDITOR");
+  } else if (command == "open" && effect) {
+    dispatch(effEditOpen, 0, 0, hostWindow);
+    logLine("OPENED-AGAIN");
+  } else if (command == "closeeffect" && effect) {
+    dispatch(effEditClose);
+    dispatch(effClose);
+    effect = nullptr;
+    logLine("CLOSED-EFFECT");
+  } else if (command == "neweffect" && !effect) {
+    if (!createEffect()) {
+      logLine("ERROR no new effect");
+      return;
+    }
+    dispatch(effEditOpen, 0, 0, hostWindow);
+    logLine("OPENED-AGAIN");
+  } else if (!command.empty()) {
+    logLine("ERROR command %s", command.c_str());
+  }
+}
+
 void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
-  if (!effect || closing) return;
-  dispatch(effEditIdle);
+  if (closing) return;
+  if (effect) dispatch(effEditIdle);
+  runCommand(readCommand());
   if (GetFileAttributesA(stopPath.c_str()) != INVALID_FILE_ATTRIBUTES) closeEverything();
 }
 
@@ -140,6 +198,7 @@ int main(int argc, char** argv) {
   }
   logFile = std::fopen(argv[2], "wb");
   stopPath = std::string(argv[2]) + ".stop";
+  commandPath = std::string(argv[2]) + ".cmd";
   SetTimer(nullptr, 0, kWatchdogMs, watchdogTimer);
   CreateThread(nullptr, 0, watchdogThread, nullptr, 0, nullptr);
   SetWindowsHookExA(WH_CBT, activationHook, nullptr, GetCurrentThreadId());
@@ -150,16 +209,11 @@ int main(int argc, char** argv) {
     logLine("ERROR cannot load %s", argv[1]);
     return 1;
   }
-  using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-  auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "VSTPluginMain")));
-  effect = entry ? entry(hostCallback) : nullptr;
-  if (!effect || effect->magic != kEffectMagic || !(effect->flags & effFlagsHasEditor)) {
+  entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "VSTPluginMain")));
+  if (!createEffect()) {
     logLine("ERROR no effect with an editor");
     return 1;
   }
-  dispatch(effOpen);
-  dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  dispatch(effMainsChanged, 0, 1);
 
   ERect* rect = nullptr;
   dispatch(effEditGetRect, 0, 0, &rect);

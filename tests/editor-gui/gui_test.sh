@@ -11,6 +11,12 @@
 #           which closes with Return
 #   about   the About box appears with its text and goes with Return
 #   web     "Halvo Website" reaches the (stub) browser with the page's address
+#   modalabout the host closes the editor while the About box is up (the box has no owner, so the
+#           host's window stays usable), the box goes with Return, the editor opens again and
+#           takes a click; then the same with the whole effect closed meanwhile and a new one made
+#   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
+#           is still saved, with the effect closed nothing is
+#   modalmenu the same while the maker menu itself is open (TrackPopupMenu's loop)
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
 # timeout, so no modal loop can hang the run.
 set -uo pipefail
@@ -58,6 +64,20 @@ wait_count() {
     sleep 0.1
   done
 }
+# Presses Return until the log has $1 lines matching $2, at most five times two seconds: a box is
+# logged as it is activated, and under load a key sent before wine has handed it the X focus is
+# lost. The box's one button makes a second press harmless.
+dismiss() {
+  local i t
+  for ((i = 0; i < 5; i++)); do
+    xdotool key Return
+    for ((t = 0; t < 20; t++)); do
+      [ "$(grep -cE "$2" "$log" 2>/dev/null)" -ge "$1" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "Return did not close the box (no $1 x '$2' in the log)"
+}
 field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
 # Pixels that differ between two pictures (ImageMagick prints the count on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -88,6 +108,35 @@ choose() {
   for ((i = 0; i < $3; ++i)); do keys+=(Down); done
   xdotool key --delay 80 "${keys[@]}" Return
   wait_count 10 $((menus + 1)) '^MENU CLOSED'
+}
+
+# The host runs the command $1 at its next idle, also inside a modal loop of the editor.
+send() { echo "$1" > "$log.cmd.tmp" && mv "$log.cmd.tmp" "$log.cmd"; }
+count() { grep -c -- "$1" "$log" 2>/dev/null; }
+# Has the host do $1 (close or closeeffect) while a dialog waits, and waits until it is done.
+host_closes() {
+  local done=CLOSED-EDITOR
+  [ "$1" = closeeffect ] && done=CLOSED-EFFECT
+  local before
+  before=$(count "^$done")
+  send "$1"
+  wait_count 10 $((before + 1)) "^$done"
+}
+# Opens the editor again (a new effect first after closeeffect) and checks that it takes a click
+# on the bypass button.
+host_reopens() {
+  local opened lines
+  opened=$(count '^OPENED-AGAIN')
+  if [ "$1" = closeeffect ]; then send neweffect; else send open; fi
+  wait_count 10 $((opened + 1)) '^OPENED-AGAIN'
+  lines=$(count '')
+  xdotool mousemove $((ox + 580)) $((oy + 134)) sleep 0.2 click 1
+  local tries=100
+  until tail -n +$((lines + 1)) "$log" | grep -q '^AUTOMATE 1 '; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the editor opened again takes no clicks (after $1)"
+    sleep 0.1
+  done
 }
 
 case $scenario in
@@ -164,16 +213,14 @@ case $scenario in
     xdotool key Return
     # The warning box, owned by the editor's window, says why.
     wait_for 10 '^ACTIVATE #32770\|Veltran\|.*could not be saved'
-    xdotool key Return
-    wait_for 10 '^DESTROY #32770\|Veltran'
+    dismiss 1 '^DESTROY #32770\|Veltran'
     [ "$(grep -c '^UPDATEDISPLAY' "$log")" = "$redraws" ] || fail "a save that wrote nothing told the host to redraw"
     [ -f "$preset_folder" ] || fail "the file in the folder's place went"
     ;;
   about)
     choose 457 14 1
     wait_for 10 '^ACTIVATE #32770\|\|About Veltran\|\|Version 3.4\|\|.'
-    xdotool key Return
-    wait_for 10 '^DIALOG CLOSED'
+    dismiss 1 '^DIALOG CLOSED'
     wait_for 10 '^DESTROY #32770\|$'
     ;;
   web)
@@ -185,6 +232,54 @@ case $scenario in
       [ "$tries" -gt 0 ] || fail "the browser was not asked for $url ($(cat "$VELTRAN_BROWSER_LOG" 2>/dev/null))"
       sleep 0.1
     done
+    ;;
+  modalabout)
+    for how in close closeeffect; do
+      boxes=$(count '^DIALOG SHOWN $')
+      choose 457 14 1
+      wait_count 10 $((boxes + 1)) '^DIALOG SHOWN $'
+      host_closes "$how"
+      dismiss $((boxes + 1)) '^DIALOG CLOSED $'
+      host_reopens "$how"
+    done
+    ;;
+  modalsave)
+    for how in close closeeffect; do
+      name="Modal $how $bits-$$"
+      dialogs=$(count '^DIALOG SHOWN Save Preset As')
+      choose 200 14 1
+      wait_count 10 $((dialogs + 1)) '^DIALOG SHOWN Save Preset As'
+      host_closes "$how"
+      xdotool type --delay 30 "$name"
+      xdotool key Return
+      wait_count 10 $((dialogs + 1)) '^DIALOG CLOSED Save Preset As'
+      if [ "$how" = close ]; then
+        tries=50
+        until [ -f "$preset_folder/$name.prg" ]; do
+          tries=$((tries - 1))
+          [ "$tries" -gt 0 ] || fail "the name typed while the editor closed was not saved"
+          sleep 0.1
+        done
+      else
+        sleep 0.5
+        [ ! -e "$preset_folder/$name.prg" ] || fail "a save went on after its effect was closed"
+      fi
+      rm -f "$preset_folder/$name.prg"
+      host_reopens "$how"
+    done
+    ;;
+  modalmenu)
+    for how in close closeeffect; do
+      menus=$(count '^MENU SHOWN')
+      xdotool mousemove $((ox + 457)) $((oy + 14)) sleep 0.2 click 1
+      wait_count 10 $((menus + 1)) '^MENU SHOWN'
+      host_closes "$how"
+      # The menu goes with its owner window; Escape, should it stay, chooses nothing.
+      xdotool key Escape
+      wait_count 10 $((menus + 1)) '^MENU CLOSED'
+      host_reopens "$how"
+    done
+    [ "$(count '^DIALOG SHOWN')" = 0 ] || fail "a menu closed under the host chose an entry"
     ;;
   *) fail "unknown scenario" ;;
 esac

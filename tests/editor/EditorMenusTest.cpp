@@ -314,4 +314,56 @@ TEST_F(EditorMenus, APresetHoldingAnInfiniteRatioIsSteppedOntoAndOffWithoutBreak
                   effect->core().programStore().getRecord(goodRecord).values[kRatio]);
 }
 
+// Damaged or hostile preset files, stepped through with the arrows and chosen from the menu: the
+// host is told of no value that is not finite (a refused value is neither applied nor reported),
+// and while each stands the sound stays finite and no louder than the input plus the largest
+// makeup, +20 dB.
+TEST_F(EditorMenus, HostilePresetFilesReportNothingNonFiniteAndStayWithinTheLargestMakeup) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float values[kNumParameters];
+  } files[] = {
+      {"NaN", {nan, nan, nan, nan, nan, nan, nan, nan, nan}},
+      {"Minus NaN", {-nan, -nan, -nan, -nan, -nan, -nan, -nan, -nan, -nan}},
+      {"Huge", {1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f}},
+      {"Minus Huge", {-1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f}},
+      {"Infinite", {inf, -inf, inf, -inf, inf, -inf, inf, -inf, inf}},
+      {"Upward", {0, 0, 0.5f, -2.5f, 0.1f, 0.3f, 10, 0, 1}},
+      {"Mixed", {nan, 0, 3, -7.75f, -1e30f, 1e30f, 1e30f, nan, -2}},
+  };
+  for (const auto& file : files) writePresetValues(std::string(file.name) + ".prg", file.name, file.values);
+  openEditor();
+  const int count = effect->core().programStore().getPresetCount();
+  ASSERT_EQ(count, 2 + static_cast<int>(sizeof files / sizeof files[0]));
+
+  std::vector<float> sine(4096), outLeft(4096), outRight(4096);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = 0.7f * std::sin(0.13f * static_cast<float>(i));
+  auto check = [&](const std::string& how) {
+    SCOPED_TRACE(how + " onto " + programName());
+    for (const HostCall& call : host.callsOf(audioMasterAutomate))
+      EXPECT_TRUE(std::isfinite(call.opt)) << "parameter " << call.index << " reported as " << call.opt;
+    host.calls.clear();
+    float* ins[2] = {sine.data(), sine.data()};
+    float* outs[2] = {outLeft.data(), outRight.data()};
+    int beyond = 0;
+    for (int block = 0; block < 4; ++block) {
+      effect->processReplacing(ins, outs, 4096);
+      for (size_t i = 0; i < sine.size(); ++i)
+        for (float x : {outLeft[i], outRight[i]})
+          beyond += !(std::fabs(x) <= 10.0f * std::fabs(sine[i]) * 1.000001f);
+    }
+    EXPECT_EQ(beyond, 0) << "samples non-finite or louder than the input + 20 dB";
+  };
+  const CRect& next = editor->nextButton->getViewSize();
+  for (int step = 2; step < count; ++step) {
+    window->click(next.left + 5, next.top + 5);
+    check("the arrow");
+  }
+  for (int entry = 2; entry < count; ++entry) {
+    choose(editor->presetMenu, entry);
+    check("the menu");
+  }
+}
+
 }  // namespace

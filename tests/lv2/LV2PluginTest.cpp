@@ -45,7 +45,8 @@ bool sameBits(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// The VST position that the LV2 port's value stands for: the parameter table's curve.
+/// The VST position that the LV2 port's value stands for: the value clamped to the port's range,
+/// through the parameter table's curve.
 float positionFor(std::uint32_t port, float value) {
   static CVeltranParameterTable table;
   static const bool defined = (table.defineAll(), true);
@@ -66,9 +67,9 @@ const Setting kSettings[] = {
     {"peak, hot", 44100, {0, -30, 9, 7.94328308f, 315.478668f, 4, 1, 2}},
     {"rms, slow", 44100, {0, -42.5f, 4.5f, 300, 3000, 12, 0, 1}},
     {"bypassed", 44100, {1, -40, 11, 1, 50, 20, 1, 3}},
-    // Hostile: a threshold above full scale and a ratio past the top are taken unclamped; an
-    // attack and a release whose logarithm is NaN or infinite, and a NaN makeup, are refused;
-    // odd steps step.
+    // Hostile: values outside the ports' ranges (a threshold above full scale, a ratio past the
+    // top, an attack and a release whose logarithm would be NaN or infinite, infinities) are
+    // taken as their range's end; a NaN is refused.
     {"hostile, taken or refused", 44100, {0.7f, 12, 30, -5, 0, kNaN, 0.7f, 7}},
     {"hostile, infinities", 44100, {kInf, -kInf, kInf, kInf, -kInf, 1e30f, -kInf, kNaN}},
     {"96 kHz", 96000, {0, -24, 6, 3, 120, 6, 1, 3}},
@@ -162,6 +163,59 @@ TEST(LV2Plugin, ChangesBetweenRunsAndRestartsAsTheVSTEffect) {
                    !sameBits(lv2.outputRight()[i], vst.outputRight()[i]);
   }
   EXPECT_EQ(differing, 0);
+}
+
+// A host may give any value: one outside a control port's range, infinite ones too, is taken as
+// the range's end (the same samples, bit for bit), a NaN is refused, and the read-outs stay
+// within their declared ranges even after a sample at the float's largest magnitude.
+TEST(LV2Plugin, ValuesOutsideThePortsRangesAreTakenAsTheirEnds) {
+  const float largest = std::numeric_limits<float>::max();
+  const struct {
+    std::uint32_t port;
+    float hostile, end;
+  } cases[] = {
+      {kRatioPort, -30, 1},
+      {kRatioPort, kInf, 11},
+      {kMakeupPort, 40, 20},
+      {kMakeupPort, 700, 20},
+      {kMakeupPort, -kInf, -20},
+      {kThresholdPort, 12, 0},
+      {kThresholdPort, -1e30f, -60},
+      {kAttackPort, -5, 1},
+      {kReleasePort, 0, 50},
+      {kReleasePort, 1e9f, 5000},
+      {kModePort, 3, 1},
+      {kBypassPort, -kInf, 0},
+      {kMeterModePort, 7, 3},
+      {kAttackPort, kNaN, 50} /* refused: the default stays */,
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << kPorts[c.port].symbol << " at " << c.hostile);
+    LV2Instance hostile(VELTRAN_LV2_DSP_FILE, 44100, kBlock), end(VELTRAN_LV2_DSP_FILE, 44100, kBlock);
+    ASSERT_EQ(hostile.error(), "");
+    for (LV2Instance* lv2 : {&hostile, &end}) lv2->port(kThresholdPort) = -30;  // compressing
+    hostile.port(c.port) = c.hostile;
+    end.port(c.port) = c.end;
+    long differing = 0;
+    for (int b = 0; b < 24; ++b) {
+      const float* left = signal().left.data() + b * kBlock;
+      const float* right = signal().right.data() + b * kBlock;
+      hostile.run(left, right, kBlock);
+      end.run(left, right, kBlock);
+      for (int i = 0; i < kBlock; ++i)
+        differing += !sameBits(hostile.outputLeft()[i], end.outputLeft()[i]) +
+                     !sameBits(hostile.outputRight()[i], end.outputRight()[i]);
+    }
+    EXPECT_EQ(differing, 0);
+    // One frame at the largest magnitude, then the read-outs.
+    const float loud[2] = {largest, -largest};
+    hostile.run(loud, loud + 1, 1);
+    for (std::uint32_t port = kFirstReadoutPort; port < kNumPorts; ++port) {
+      const PortRange range = portRange(port);
+      const float value = hostile.port(port);
+      EXPECT_TRUE(value >= range.minimum && value <= range.maximum) << kPorts[port].symbol << " " << value;
+    }
+  }
 }
 
 }  // namespace

@@ -70,8 +70,14 @@ TEST_F(LV2Ports, ControlPortsCarryTheParametersInRealUnits) {
 TEST_F(LV2Ports, ThresholdPortIsTheLevelBelowFullScale) {
   EXPECT_EQ(positionOf(table, kThresholdPort, -15.0f), 0.25f);
   EXPECT_EQ(positionOf(table, kThresholdPort, -60.0f), 1.0f);
-  // Above 0 dB the position goes below 0, unclamped: the table's set decides.
-  EXPECT_FLOAT_EQ(positionOf(table, kThresholdPort, 6.0f), -0.1f);
+  // A value outside the port's range stands for its end, infinities too; NaN stays NaN.
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(positionOf(table, kThresholdPort, 6.0f), 0.0f);
+  EXPECT_EQ(positionOf(table, kThresholdPort, -inf), 1.0f);
+  EXPECT_EQ(positionOf(table, kRatioPort, -30.0f), 0.0f);
+  EXPECT_EQ(positionOf(table, kMakeupPort, 700.0f), 1.0f);
+  EXPECT_EQ(positionOf(table, kReleasePort, 0.0f), 0.0f);
+  EXPECT_TRUE(std::isnan(positionOf(table, kAttackPort, std::nanf(""))));
   table.setNormalized(kThreshold, 0.5f);
   EXPECT_EQ(currentPortValue(table, kThresholdPort), -30.0f);
 }

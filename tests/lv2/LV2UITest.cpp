@@ -77,11 +77,12 @@ TEST_F(LV2UI, HostValuesMoveTheParametersByThePluginsRule) {
   EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.0f);
   hostSets(kThresholdPort, -15.0f);
   EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.25f);
-  // What the plug-in refuses, the UI does not show: NaN, an attack whose logarithm is NaN.
+  // What the plug-in refuses, the UI does not show (NaN); a value outside the port's range it
+  // shows as the plug-in takes it, the range's end.
   hostSets(kThresholdPort, std::numeric_limits<float>::quiet_NaN());
-  hostSets(kAttackPort, -3.0f);
   EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.25f);
-  EXPECT_FLOAT_EQ(ui->core().parameterValue(kAttack), 0.5663233f);
+  hostSets(kAttackPort, -3.0f);
+  EXPECT_EQ(ui->core().parameterValue(kAttack), 0.0f);
   // Steps as stored: Meter Mode 2 is OUT, position 0.5.
   hostSets(kMeterModePort, 2.0f);
   EXPECT_EQ(ui->core().parameterValue(kMeterMode), 0.5f);

@@ -132,6 +132,28 @@ apply)
   render peak-hot demo-44.wav Threshold=0.5 Ratio=0.8 Attack=0.3 Release=0.4 Makeup=0.6 Mode=1 "Meter Mode=0.5"
   render rms-48k demo-48.wav Threshold=0.7 Ratio=0.35 Attack=0.75 Release=0.9 Makeup=0.8 Mode=0 "Meter Mode=0"
   "$wavcompare" vst-factory.wav vst-peak-hot.wav 2>/dev/null && fail "two settings gave the same render"
+  # Control values outside the ports' ranges, as a host or a user may give them: each render is
+  # the one of the range's end, bit for bit (a non-finite sample or a louder one would differ).
+  hostile() {
+    local name=$1 position=$2
+    shift 2
+    timeout 120 "$vsthost" render "$vst" demo-44.wav "vst-$name.wav" --set Threshold=0.5 --set "$position" \
+      >"vst-$name.txt" || { fail "$name: vsthost render: $(cat "vst-$name.txt")"; return; }
+    timeout 120 lv2apply -i demo-44.wav -o "lv2-$name.wav" -c threshold -30 "$@" urn:halvo:veltran \
+      >"lv2-$name.txt" 2>&1 || { fail "$name: lv2apply: $(cat "lv2-$name.txt")"; return; }
+    if "$wavcompare" "vst-$name.wav" "lv2-$name.wav" 2>"compare-$name.txt"; then
+      echo "apply[$name]: lv2apply $* renders as $position, peak $("$wav_level" "lv2-$name.wav" | cut -d' ' -f1) dBFS"
+    else
+      fail "$name: lv2apply $* does not render as $position: $(cat "compare-$name.txt")"
+    fi
+  }
+  hostile ratio-30 Ratio=0 -c ratio -30
+  hostile ratio-inf Ratio=1 -c ratio inf
+  hostile makeup-40 Makeup=1 -c makeup 40
+  hostile makeup-700 Makeup=1 -c makeup 700
+  hostile attack-5 Attack=0 -c attack -5
+  hostile release-0 Release=0 -c release 0
+  hostile attack-nan Mode=0 -c attack nan
   ;;
 ardour)
   need ardour7-lua

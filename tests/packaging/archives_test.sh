@@ -12,9 +12,9 @@ linux=Veltran-$version-linux-x86_64
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-check "$windows.zip holds the two DLLs, the README and the fonts' licence" \
+check "$windows.zip holds the two DLLs, the manual and the fonts' licence" \
   eval 'unzip -Z1 "$dist/$windows.zip" >"$tmp/zip.list" && same_list "$tmp/zip.list" \
-    "$windows/" "$windows/README.md" "$windows/LICENSE-fonts.txt" \
+    "$windows/" "$windows/Veltran Manual.txt" "$windows/LICENSE-fonts.txt" \
     "$windows/win32/" "$windows/win32/Veltran.dll" "$windows/win64/" "$windows/win64/Veltran.dll"'
 unzip -q "$dist/$windows.zip" -d "$tmp/zip"
 w=$tmp/zip/$windows
@@ -27,17 +27,21 @@ for bits in 32 64; do
     eval '$objdump -p "$w/win$bits/Veltran.dll" >"$tmp/exports" &&
       grep -qE "\] main$" "$tmp/exports" && grep -qE "\] VSTPluginMain$" "$tmp/exports"'
 done
-check "the zip's README is the project's" cmp "$root/README.md" "$w/README.md"
+check "the zip's manual is docs/manual.md with Windows line endings" \
+  eval 'sed "s/\$/\r/" "$root/docs/manual.md" | cmp - "$w/Veltran Manual.txt"'
+check "the zip's DLLs carry their version resource: Veltran $version by Halvo" \
+  python3 "$root/tests/resources/version_resource.py" "$version" "$w/win32/Veltran.dll" "$w/win64/Veltran.dll"
 check "the zip's fonts' licence is resources/fonts/COPYRIGHT" cmp "$root/resources/fonts/COPYRIGHT" "$w/LICENSE-fonts.txt"
 
-check "$linux.tar.gz holds the library, the LV2 bundle, vsthost, install.sh, the README and the fonts' licence" \
+check "$linux.tar.gz holds the library, the LV2 bundle, vsthost, install.sh, the manual and the fonts' licence" \
   eval 'tar -tzf "$dist/$linux.tar.gz" >"$tmp/tar.list" && same_list "$tmp/tar.list" \
-    "$linux/" "$linux/Veltran.so" "$linux/vsthost" "$linux/install.sh" "$linux/README.md" "$linux/LICENSE-fonts.txt" \
+    "$linux/" "$linux/Veltran.so" "$linux/vsthost" "$linux/install.sh" "$linux/manual.md" "$linux/LICENSE-fonts.txt" \
     "$linux/Veltran.lv2/" "$linux/Veltran.lv2/manifest.ttl" "$linux/Veltran.lv2/Veltran.ttl" \
     "$linux/Veltran.lv2/presets.ttl" "$linux/Veltran.lv2/Veltran_dsp.so" "$linux/Veltran.lv2/Veltran_ui.so"'
 mkdir -p "$tmp/tar"
 tar -xzf "$dist/$linux.tar.gz" -C "$tmp/tar"
 l=$tmp/tar/$linux
+check "the archive's manual is docs/manual.md" cmp "$root/docs/manual.md" "$l/manual.md"
 check "vsthost and install.sh are executable" test -x "$l/vsthost" -a -x "$l/install.sh"
 check "the packed Veltran.so is an x86-64 shared library" eval 'file -b "$l/Veltran.so" | grep -q "ELF 64-bit LSB shared object, x86-64"'
 check "the build's vsthost loads the packed Veltran.so" \

@@ -4,14 +4,19 @@
 # (WINEARCH=win32), where it installs the 32-bit DLL alone.
 #
 # 64-bit: the silent install puts each DLL into its VSTPlugins folder and creates both preset
-# folders, as each DLL's process finds them from ProgramFilesDir of its own registry view; the
-# installed DLLs pass the battery's quick level from there; a second install follows
-# VSTPluginsPath of each registry view and removes the first copies; a silent uninstall removes
-# the DLLs and the uninstall entry and keeps the presets; one folder named for both DLLs stops
-# the install. 32-bit: a DLL that cannot be written fails the install (exit 2); a preset folder
-# that cannot be created fails it visibly (exit 3) yet installs the DLL; the normal install and
-# uninstall. Wine does not enforce ACLs, so the rights grant is checked in the setup log: the
-# icacls command and its exit status.
+# folders, as each DLL's process finds them from ProgramFilesDir of its own registry view; it
+# installs the manual with Windows line endings and its Start menu entry, and an Add/Remove
+# Programs entry with the product's icon and web pages; the setup program and the uninstaller carry
+# the product's icon; the installed DLLs pass the battery's quick level from there. A second
+# install keeps the folders of the first over a host's VSTPluginsPath; with the 32-bit DLL loaded
+# by a host it stops (exit 2) before replacing the 64-bit one and logs why; folders given on the
+# command line are used and the copies in the folders chosen before are kept; a silent uninstall
+# removes the DLLs and the uninstall entry and keeps the presets; one folder named for both DLLs,
+# in two spellings, stops the install before anything is written. 32-bit: a DLL that cannot be
+# written fails the install (exit 2); a preset folder that cannot be created fails it visibly
+# (exit 3) yet installs the DLL; the normal install and uninstall. Wine does not enforce ACLs, so
+# the rights grant is checked in the setup log: the icacls command and its exit status.
+# (tests/packaging/setup_pages.sh goes through the same program's pages.)
 #
 # The battery's editor category needs an X display: DISPLAY, or one started here.
 set -uo pipefail
@@ -74,12 +79,23 @@ check "64-bit: the log shows the grant to Users on each preset folder, icacls ex
   eval 'contains "$log64" "icacls \"C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0" &&
     contains "$log64" "icacls \"C:\\Program Files (x86)\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0" &&
     [ "$(grep -c "^icacls" "$log64")" = 2 ]'
+check "64-bit: the manual is installed with Windows line endings and linked from the Start menu" \
+  eval 'tr -d "\r" <"$c64/Program Files/Halvo/Veltran/Veltran Manual.txt" | cmp - "$root/docs/manual.md" &&
+    [ "$(grep -c $'"'"'\r$'"'"' "$c64/Program Files/Halvo/Veltran/Veltran Manual.txt")" = "$(wc -l <"$root/docs/manual.md")" ] &&
+    test -f "$c64/ProgramData/Microsoft/Windows/Start Menu/Programs/Veltran/Veltran Manual.lnk"'
 w64 reg query "$key" /reg:64 >"$tmp/entry" 2>&1
-check "64-bit: Add/Remove Programs lists Veltran $version by Halvo, with its size and uninstaller" \
-  eval 'tr -d "\r" <"$tmp/entry" >"$tmp/entry.txt" &&
-    grep -qE "DisplayName +REG_SZ +Veltran$" "$tmp/entry.txt" && grep -qE "Publisher +REG_SZ +Halvo$" "$tmp/entry.txt" &&
+tr -d "\r" <"$tmp/entry" >"$tmp/entry.txt"
+site=$(sed -n 's/^VELTRAN_SITE_URL:STRING=//p' "$root/build/win64/CMakeCache.txt")
+check "64-bit: Add/Remove Programs lists Veltran $version by Halvo, with its size, icon, uninstaller and web pages" \
+  eval 'grep -qE "DisplayName +REG_SZ +Veltran$" "$tmp/entry.txt" && grep -qE "Publisher +REG_SZ +Halvo$" "$tmp/entry.txt" &&
     grep -qE "DisplayVersion +REG_SZ +$version$" "$tmp/entry.txt" && grep -qE "EstimatedSize +REG_DWORD +0x[0-9a-f]{3,}$" "$tmp/entry.txt" &&
-    contains "$tmp/entry.txt" "\"C:\\Program Files\\Halvo\\Veltran\\Uninstall.exe\" /S"'
+    contains "$tmp/entry.txt" "\"C:\\Program Files\\Halvo\\Veltran\\Uninstall.exe\" /S" &&
+    grep -qE "DisplayIcon +REG_SZ +C:\\\\Program Files\\\\Halvo\\\\Veltran\\\\Uninstall.exe,0$" "$tmp/entry.txt" &&
+    grep -qE "URLInfoAbout +REG_SZ +$site/index.html$" "$tmp/entry.txt" &&
+    grep -qE "HelpLink +REG_SZ +$site/support/index.html$" "$tmp/entry.txt" &&
+    grep -qE "URLUpdateInfo +REG_SZ +$site/downloads/index.html$" "$tmp/entry.txt"'
+check "64-bit: the setup program and the uninstaller carry the product's icon, not the stock one" \
+  eval 'python3 "$root/tests/packaging/icon_of.py" "$setup" "$c64/Program Files/Halvo/Veltran/Uninstall.exe" "$root/resources/Veltran.ico"'
 check "64-bit: the installed 64-bit DLL passes the battery from where it was installed" \
   battery w64 "$root/build/win64/bin/vstbattery.exe" 'C:\Program Files\VSTPlugins\Veltran.dll'
 check "64-bit: the installed 32-bit DLL passes the battery from where it was installed" \
@@ -91,24 +107,58 @@ cp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg"
 cp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"
 w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\x64' /reg:64 /f >/dev/null
 w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\x86\' /reg:32 /f >/dev/null
-check "64-bit: a second silent install succeeds" w64 "$setup" /S
-check "64-bit: it follows VSTPluginsPath of each registry view" \
-  eval 'cmp "$dll64" "$c64/VST/x64/Veltran.dll" && cmp "$dll32" "$c64/VST/x86/Veltran.dll"'
-check "64-bit: it removes the first install's copies" \
-  test ! -e "$c64/Program Files/VSTPlugins/Veltran.dll" -a ! -e "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"
+check "64-bit: a second silent install keeps the folders of the first, over VSTPluginsPath" \
+  eval 'w64 "$setup" /S && cmp "$dll64" "$c64/Program Files/VSTPlugins/Veltran.dll" &&
+    cmp "$dll32" "$c64/Program Files (x86)/VSTPlugins/Veltran.dll" && [ ! -e "$c64/VST" ]'
+
+# A host has the 32-bit DLL loaded (the Windows vsthost's bench worker holds it while its input is
+# open); the 64-bit one holds other bytes, standing for an earlier version.
+printf 'earlier version' >"$c64/Program Files/VSTPlugins/Veltran.dll"
+mkfifo "$tmp/hold"
+WINEPREFIX=$p64 timeout 300 wine "$root/build/win32/bin/vsthost.exe" bench-worker \
+  'C:\Program Files (x86)\VSTPlugins\Veltran.dll' <"$tmp/hold" >"$tmp/worker.log" 2>&1 &
+worker=$!
+exec 9>"$tmp/hold"
+wine_env_poll 300 eval 'WINEPREFIX=$p64 wine tasklist.exe 2>/dev/null | grep -qi vsthost.exe'
+sleep 2
+w64 "$setup" /S
+status=$?
+check "64-bit: with the 32-bit DLL in use, the install stops (exit 2) and replaces nothing" \
+  eval '[ $status = 2 ] && [ "$(cat "$c64/Program Files/VSTPlugins/Veltran.dll")" = "earlier version" ]'
+check "... and its log says which file was in use" \
+  contains "$log64" 'stopped: C:\Program Files (x86)\VSTPlugins\Veltran.dll cannot be opened for writing (in use)'
+exec 9>&-
+wait "$worker"
+check "64-bit: once the host is closed, the install succeeds" \
+  eval 'w64 "$setup" /S && cmp "$dll64" "$c64/Program Files/VSTPlugins/Veltran.dll"'
+
+check "64-bit: an install into other folders chosen on the command line succeeds" \
+  w64 "$setup" /S '/VST64=C:\VST\x64' '/VST32=C:\VST\x86\'
+check "... puts the DLLs there and keeps the copies in the folders chosen before" \
+  eval 'cmp "$dll64" "$c64/VST/x64/Veltran.dll" && cmp "$dll32" "$c64/VST/x86/Veltran.dll" &&
+    cmp "$dll64" "$c64/Program Files/VSTPlugins/Veltran.dll" && cmp "$dll32" "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"'
+check "... and says so in its log" \
+  eval 'contains "$log64" "Installing the 64-bit plug-in into C:\\VST\\x64" &&
+    contains "$log64" "An earlier copy stays in C:\\Program Files (x86)\\VSTPlugins:"'
+rm -f "$c64/Program Files/VSTPlugins/Veltran.dll" "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"
 
 check "64-bit: the silent uninstall starts" w64 'C:\Program Files\Halvo\Veltran\Uninstall.exe' /S
 # The uninstaller goes on from a copy of itself in TEMP; it is done when its folder is gone.
 check "64-bit: the uninstall finishes" wine_env_poll 600 test ! -e "$c64/Program Files/Halvo/Veltran"
-check "64-bit: the DLLs are removed" test ! -e "$c64/VST/x64/Veltran.dll" -a ! -e "$c64/VST/x86/Veltran.dll"
+check "64-bit: the DLLs and the Start menu entry are removed" \
+  test ! -e "$c64/VST/x64/Veltran.dll" -a ! -e "$c64/VST/x86/Veltran.dll" -a ! -e "$c64/ProgramData/Microsoft/Windows/Start Menu/Programs/Veltran"
 check "64-bit: the uninstall entry is removed" eval '! w64 reg query "$key" /reg:64 && ! w64 reg query "$key" /reg:32'
 check "64-bit: both preset folders and the .prg files in them are kept" \
   eval 'cmp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg" && cmp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"'
 
-w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:64 /f >/dev/null
-w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\both' /reg:32 /f >/dev/null
+# One folder, spelt two ways: case and a trailing backslash.
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'C:\VST\Both\' /reg:64 /f >/dev/null
+w64 reg add 'HKLM\SOFTWARE\VST' /v VSTPluginsPath /t REG_SZ /d 'c:\vst\both' /reg:32 /f >/dev/null
 check "64-bit: one folder named for both DLLs stops the install (exit 2) before it writes anything" \
-  eval 'w64 "$setup" /S; [ $? = 2 ] && [ ! -e "$c64/VST/both" ] && ! w64 reg query "$key" /reg:64'
+  eval 'w64 "$setup" /S; [ $? = 2 ] && [ ! -e "$c64/VST/both" ] && [ ! -e "$c64/VST/Both" ] && ! w64 reg query "$key" /reg:64'
+check "... and its log says why" contains "$log64" "need two different folders"
+check "64-bit: so does the same folder on the command line, through . and .." \
+  eval 'w64 "$setup" /S "/VST64=C:\\VST\\.\\x64" "/VST32=c:\\vst\\sub\\..\\X64\\"; [ $? = 2 ] && [ ! -e "$c64/VST/x64/Veltran.dll" ]'
 
 # --- 32-bit Windows ------------------------------------------------------------------------------
 

@@ -220,18 +220,31 @@ TEST_F(EffectParameters, EachRowReachesItsTargetInTheAudioPath) {
   EXPECT_EQ(effect.getParameter(kNeedleMeterReadout), effect.audio.needleReadout(0.5f, 0.0f));
 }
 
-/// Positions a host may send that no setting can take: set changes nothing at all.
-TEST_F(EffectParameters, PositionsWithoutAFiniteSettingChangeNothing) {
+/// Positions that no setting can take, because they or the position they would read back are
+/// not finite: set changes nothing at all.
+TEST_F(EffectParameters, PositionsThatWouldNotReadBackFiniteChangeNothing) {
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     int index;
     float position;
   };
   const Case refused[] = {
-      {kThreshold, -inf}, {kThreshold, inf}, {kThreshold, -1e30f},  // the knee edges overflow
-      {kRatio, inf},      {kRatio, -inf},    {kRatio, 1e30f},          {kRatio, -1e30f}, {kAttack, inf},
-      {kAttack, 1e30f},   {kRelease, inf},   {kRelease, 1e30f},        {kMakeup, inf},   {kMakeup, 1e30f},
-      {kMode, inf},       {kMode, -inf},     {kBypass, std::nanf("")},
+      {kThreshold, -inf},
+      {kThreshold, inf},
+      {kRatio, inf},
+      {kRatio, -inf},
+      {kAttack, inf},
+      {kAttack, 1e30f} /* 1000^1e30 ms */,
+      {kAttack, -1e30f} /* reads back -inf */,
+      {kRelease, 1e30f},
+      {kMakeup, inf},
+      {kMakeup, -inf},
+      {kMode, inf},
+      {kMode, -inf},
+      {kBypass, inf},
+      {kBypass, std::nanf("")},
+      {kMeterMode, -inf},
+      {kInternalUse, inf},
   };
   for (const Case& c : refused) {
     DefinedTable t;
@@ -239,19 +252,54 @@ TEST_F(EffectParameters, PositionsWithoutAFiniteSettingChangeNothing) {
     const float before[] = {t.getParameter(c.index), t.audio.getMakeupGain(), t.audio.getBypass(),
                             static_cast<float>(t.audio.compressor.getControl(CVeltranCompressor::kRatio))};
     EXPECT_FALSE(t.table.accepts(c.index, c.position)) << c.index << " " << c.position;
+    EXPECT_FALSE(acceptsPosition(c.index, c.position)) << c.index << " " << c.position;
     EXPECT_FALSE(t.setParameter(c.index, c.position)) << c.index << " " << c.position;
     const float after[] = {t.getParameter(c.index), t.audio.getMakeupGain(), t.audio.getBypass(),
                            static_cast<float>(t.audio.compressor.getControl(CVeltranCompressor::kRatio))};
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << c.index << " " << c.position;
   }
-  // Finite settings outside the range are taken unclamped.
-  const Case taken[] = {{kThreshold, 1e30f}, {kRatio, -2.0f},    {kRatio, 3.0f},
-                        {kAttack, -1e30f},   {kMakeup, 3.0f},    {kMakeup, -inf} /* a gain of 0 */,
-                        {kBypass, inf},      {kMeterMode, -inf}, {kInternalUse, inf}};
-  for (const Case& c : taken) {
+  EXPECT_FALSE(acceptsPosition(9, 0.5f));
+}
+
+/// A finite position outside 0..1 is stored and read back as it is, and the audio path gets the
+/// nearest setting the parameter has: the position clamped to 0..1.
+TEST_F(EffectParameters, PositionsOutsideTheRangeReachTheAudioPathClamped) {
+  using C = CVeltranCompressor;
+  const struct {
+    int index;
+    float position;
+    int control;     // the engine control it reaches, or -1 for the bypass, -2 for the makeup
+    double reached;  // in the engine's units (ratio, dB, ms), or the bypass value, the linear gain
+  } cases[] = {
+      {kRatio, -2.0f, C::kRatio, 1.0},
+      {kRatio, 1e30f, C::kRatio, 10.0},
+      {kThreshold, 3.0f, C::kThreshold, -60},
+      {kThreshold, -1e30f, C::kThreshold, 0},
+      {kAttack, 2.0f, C::kAttack, 1000},
+      {kRelease, -1.0f, C::kRelease, 50},
+      {kMode, 5.0f, C::kMode, 1},
+      {kMakeup, 10.0f, -2, 10},
+      {kMakeup, -1e30f, -2, 0.1},
+      {kBypass, 1e30f, -1, 1},
+      {kBypass, -3.0f, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << " at " << c.position);
     DefinedTable t;
-    EXPECT_TRUE(t.setParameter(c.index, c.position)) << c.index << " " << c.position;
+    EXPECT_TRUE(t.table.accepts(c.index, c.position));
+    EXPECT_TRUE(t.setParameter(c.index, c.position));
+    EXPECT_FLOAT_EQ(t.getParameter(c.index), c.position);
+    const double reached = c.control == -1   ? t.audio.getBypass()
+                           : c.control == -2 ? t.audio.getMakeupGain()
+                                             : t.audio.compressor.getControl(c.control);
+    EXPECT_NEAR(reached, c.reached, 1e-5 * std::fabs(c.reached));
   }
+  // The needle shows the meter mode and the bypass as the audio path has them: Meter Mode 4 (no
+  // such mode) as GR, a bypass below 0 as processing (the needle at rest at 0.75).
+  DefinedTable t;
+  t.setParameter(kMeterMode, 1.5f);
+  t.setParameter(kBypass, -3.0f);
+  EXPECT_EQ(t.getParameter(kNeedleMeterReadout), 0.75f);
 }
 
 }  // namespace

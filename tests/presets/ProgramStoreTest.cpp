@@ -1,7 +1,9 @@
 // The program store: the factory program, selecting and stepping through presets, names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "StoreFixture.h"
@@ -151,6 +153,23 @@ TEST_F(CVeltranProgramStore, FactoryKeepsRecordOneAndAppliesAgain) {
   char record[256];
   effect.getPresetName(record);
   EXPECT_STREQ(record, "Untitled");
+}
+
+// A preset's value that its parameter refuses is not passed on at all, so the host hears nothing
+// of it; a finite value outside 0..1 is passed on as stored.
+TEST_F(CVeltranProgramStore, RefusedValuesOfAPresetAreNotApplied) {
+  loadPresets(1);
+  float* values = effect.presetRecords[2].values;
+  values[kBypass] = std::nanf("");
+  values[kRatio] = -std::numeric_limits<float>::infinity();
+  values[kAttack] = 1e30f;  // 1000^1e30 ms: reads back infinite
+  values[kMakeup] = 10.0f;
+  host.applied.clear();
+  effect.selectPreset(2);
+  const std::vector<int> applied = {kInternalUse, kThreshold, kRelease, kMakeup, kMode, kMeterMode};
+  EXPECT_EQ(host.applied, applied);
+  EXPECT_EQ(host.values[kMakeup], 10.0f);
+  EXPECT_EQ(programName(), "P2");
 }
 
 }  // namespace

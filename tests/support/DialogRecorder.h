@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/EditorDialogs.h"
@@ -17,15 +19,20 @@ struct Recorder : CDialogService {
     ++saveDialogs;
     lastOwner = ownerWindow;
     name[0] = 0;
+    hostMeanwhile();
     if (!answerOk) return;
     const size_t length = strnlen(typedText.c_str(), kMaxTypedName);
     std::memcpy(name, typedText.c_str(), length);
     name[length] = 0;
   }
-  void showAboutBox(const char* text) override { aboutTexts.emplace_back(text); }
+  void showAboutBox(const char* text) override {
+    aboutTexts.emplace_back(text);
+    hostMeanwhile();
+  }
   void showMessageBox(void* ownerWindow, const char*, const char* text) override {
     messageTexts.emplace_back(text);
     lastMessageOwner = ownerWindow;
+    hostMeanwhile();
   }
   void openUrl(const char* url) override { urls.emplace_back(url); }
 
@@ -33,6 +40,9 @@ struct Recorder : CDialogService {
   /// force until changed.
   bool answerOk = false;
   std::string typedText;
+  /// What the host does while the next dialog or box waits (its timers and messages run in the
+  /// dialog's loop): run once, inside that dialog, then cleared.
+  std::function<void()> whileShown;
 
   int saveDialogs = 0;
   void* lastOwner = nullptr;
@@ -41,6 +51,14 @@ struct Recorder : CDialogService {
   std::vector<std::string> messageTexts;
   void* lastMessageOwner = nullptr;
   std::vector<std::string> urls;
+
+private:
+  void hostMeanwhile() {
+    if (!whileShown) return;
+    std::function<void()> action = std::move(whileShown);
+    whileShown = nullptr;
+    action();
+  }
 };
 
 /// Puts recorder in place of the system (null: the system again).

@@ -149,6 +149,19 @@ output_safety)
     fail "writing into a closed FIFO succeeded"
   grep -q "Broken pipe" stderr.txt || fail "closed FIFO: $(cat stderr.txt)"
   wait
+  # No reader yet: the render says that it waits for one and goes on when one comes; with
+  # --no-wait it fails at once, with the reason.
+  "$vsthost" render "$veltran" stereo.wav pipe.wav --set Bypass=1 >/dev/null 2>waiting.txt &
+  writer=$!
+  for _ in $(seq 100); do grep -q "waiting" waiting.txt && break; sleep 0.1; done
+  grep -qF "waiting for a process to read the FIFO 'pipe.wav'" waiting.txt || fail "no word of the wait: $(cat waiting.txt)"
+  timeout 30 cat pipe.wav >from-pipe.wav
+  wait $writer || fail "the render that waited for its reader failed: $(cat waiting.txt)"
+  "$wavcompare" stereo.wav from-pipe.wav || fail "the reader that came later did not get the render"
+  timeout 30 "$vsthost" render "$veltran" stereo.wav pipe.wav --no-wait >/dev/null 2>stderr.txt &&
+    fail "--no-wait into a FIFO without a reader succeeded"
+  grep -q "no process is reading the FIFO" stderr.txt || fail "--no-wait: $(cat stderr.txt)"
+  expect_error "--no-wait with a value" "takes no value" render "$veltran" stereo.wav out.wav --no-wait=1
   no_temporaries "FIFOs" .
   # Standard output as the output, into a pipe: the file's bytes alone; the report goes to stderr.
   "$vsthost" render "$veltran" stereo.wav /dev/stdout --set Bypass=1 2>report.txt | cat >from-stdout.wav ||
@@ -299,6 +312,12 @@ bench_worker)
     fail "no worker row: $(cat stdout.txt)"
   grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+x +[0-9.]+x$' stdout.txt ||
     fail "no ratio to the first plug-in: $(cat stdout.txt)"
+  # The drum bus in place of the gated signal, in the worker too; an unknown signal is refused.
+  "$vsthost" "${bench[@]}" "$veltran" --worker "$vsthost:$veltran" --signal drums --cpu none >stdout.txt 2>stderr.txt ||
+    fail "bench of the drum bus with a worker: $(cat stderr.txt)"
+  grep -q "of a drum bus" stdout.txt && grep -Eq '^Veltran \(Halvo\) 2/2, 64-bit in its own process +[0-9.]+ +[0-9.]+$' stdout.txt ||
+    fail "the drum bus bench: $(cat stdout.txt)"
+  expect_error "unknown signal" "--signal must be gated or drums" "${bench[@]}" "$veltran" --signal sine
   echo "not a library" >text.so
   expect_error "worker cannot load" "cannot load plug-in library" "${bench[@]}" --worker "$vsthost:text.so"
   expect_error "worker is no host" "ended before it was ready" "${bench[@]}" --worker "/bin/true:$veltran"
@@ -323,6 +342,83 @@ zam_info)
   "$vsthost" info "$zam" >info.txt || fail "info on $zam"
   grep -q "^effect name: *Zam" info.txt || fail "no effect name: $(cat info.txt)"
   grep -q "^parameters: *0$" info.txt || grep -q "^    0  [^ ]" info.txt || fail "no parameter table: $(cat info.txt)"
+  ;;
+clap_peer)
+  # Debian's ZamCompX2 as a CLAP module (zam-plugins): the same compressor as its VST 2.4 library,
+  # so at the same setting the two renders agree bit for bit, whatever the block size.
+  clap=/usr/lib/clap/ZamCompX2.clap vst=/usr/lib/vst/ZamCompX2-vst.so
+  [ -e "$clap" ] || skip "$clap is not installed"
+  "$vsthost" info "$clap" >info.txt || fail "info on $clap: $(cat info.txt)"
+  for line in "^format: *CLAP 1\." "^id: *com.zamaudio.ZamCompX2$" "^features: *audio-effect compressor stereo$" \
+    "^  port 0 .* 2 channels, .*flags main" "^parameters: *11$" "^ *4  4 *Threshold *0.000000 *-80.000000 *0.000000"; do
+    grep -q "$line" info.txt || fail "info lacks '$line': $(cat info.txt)"
+  done
+  generate in.wav --seconds 1
+  # Threshold -30 dB both ways: normalised 0.625 of -80..0, and the plain value.
+  "$vsthost" render "$clap" in.wav clap.wav --set Threshold=0.625 >render.txt 2>&1 || fail "render: $(cat render.txt)"
+  grep -q "CLAP id com.zamaudio.ZamCompX2" render.txt || fail "render names no CLAP id: $(cat render.txt)"
+  grep -q '"-30.000000"' render.txt || fail "Threshold=0.625 is not -30: $(cat render.txt)"
+  awk '$1 == 1 || $1 == 2 { if (!($5 < $3 - 6)) bad = 1; n++ } END { exit bad || n != 2 }' render.txt ||
+    fail "the output is not compressed: $(cat render.txt)"
+  "$vsthost" render "$clap" in.wav plain.wav --set Threshold=plain:-30 --block 37 >/dev/null || fail "plain render"
+  "$wavcompare" clap.wav plain.wav || fail "plain:-30 in blocks of 37 differs from 0.625 in blocks of 512"
+  "$vsthost" render "$clap" in.wav /dev/null --set Ratio=1 --set Makeup=1 >loud.txt || fail "loud render"
+  grep -qi "nan\|inf" loud.txt && fail "levels not finite: $(cat loud.txt)"
+  if [ -e "$vst" ]; then
+    "$vsthost" render "$vst" in.wav vst.wav --set Threshold=0.625 >/dev/null || fail "VST 2.4 render"
+    "$wavcompare" clap.wav vst.wav || fail "the CLAP render differs from the VST 2.4 library's"
+    expect_error "plain value on VST 2.4" "normalised only" render "$vst" in.wav out.wav --set Threshold=plain:-30
+  fi
+  expect_error "plain value out of range" "from -80 to 0" render "$clap" in.wav out.wav --set Threshold=plain:-81
+  "$vsthost" bench "$clap" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) 3/2 CLAP +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  ;;
+vst3_errors)
+  # A bundle without a module for this machine, a file that is no VST3 module, and a bad --set.
+  generate stereo.wav --seconds 0.3
+  mkdir -p Empty.vst3/Contents
+  cp "$(fixture stereo)" NotVst3.vst3
+  expect_error "bundle without a module" "cannot load VST3 module" render Empty.vst3 stereo.wav out.wav
+  expect_error "VST 2.4 library named .vst3" "exports no ModuleEntry" info NotVst3.vst3
+  expect_error "bench of an empty bundle" "cannot load VST3 module" bench Empty.vst3 --seconds 0.01
+  zam3=/usr/lib/vst3/ZamCompX2.vst3
+  if [ -d "$zam3" ]; then
+    expect_error "unknown VST3 parameter" "no parameter named 'Wibble'" render "$zam3" stereo.wav out.wav --set Wibble=0.5
+    expect_error "VST3 value out of range" "normalised number from 0 to 1" render "$zam3" stereo.wav out.wav \
+      --set Threshold=2
+  fi
+  ;;
+vst3_peer)
+  # Debian's ZamCompX2 as a VST3 bundle (a processor and a controller of its own, connected, and
+  # a side-chain bus left off): info lists it, a render at -40 dB and 10.5:1 compresses, bit for
+  # bit as its VST 2.4 build does at the same settings (the same DSP; in VST3 the values reach
+  # the processor as parameter changes in the first block), and bench times it.
+  zam3=/usr/lib/vst3/ZamCompX2.vst3 zam2=/usr/lib/vst/ZamCompX2-vst.so
+  [ -d "$zam3" ] || skip "$zam3 is not installed"
+  "$vsthost" info "$zam3" >info.txt 2>&1 || fail "info: $(cat info.txt)"
+  for line in '^class name: *ZamCompX2$' '^category: *Audio Module Class$' '^subcategories: *Fx|Dynamics' \
+    '^factory vendor: *Damien Zammit$' '^factory url: *http' '^class ID: *[0-9A-F]{32}$' \
+    '^controller: *a class of its own, connected$' '^input bus: *"[^"]*", 2 channels, main, active$' \
+    '^input bus: .*aux$' '^output bus: *"[^"]*", 2 channels, main, active$' '^parameters: *[1-9][0-9]*$' \
+    '^ +[0-9]+ +[0-9]+  Threshold +dB +[0-9.]+ +0 automate +-?[0-9.]+$'; do
+    grep -Eq -- "$line" info.txt || fail "info lacks /$line/: $(cat info.txt)"
+  done
+  generate stereo.wav --seconds 1
+  settings=(--set Threshold=0.5 --set Ratio=0.5)
+  "$vsthost" render "$zam3" stereo.wav out3.wav "${settings[@]}" >render.txt 2>&1 || fail "render: $(cat render.txt)"
+  # Every level a finite number, and the output's RMS at least 10 dB under the input's.
+  awk '/^[12] / { n++; if ($2 !~ /^-?[0-9.]+$/ || $3 !~ /^-?[0-9.]+$/ || $4 !~ /^-?[0-9.]+$/ || $5 !~ /^-?[0-9.]+$/ || $5 > $3 - 10) bad = 1 }
+       END { exit !(n == 2 && !bad) }' render.txt || fail "render is not finite and compressed: $(cat render.txt)"
+  if [ -e "$zam2" ]; then
+    "$vsthost" render "$zam2" stereo.wav out2.wav "${settings[@]}" >/dev/null 2>&1 || fail "VST 2.4 render of $zam2"
+    "$wavcompare" out3.wav out2.wav || fail "the VST3 render differs from the VST 2.4 one"
+  fi
+  "$vsthost" bench "$zam3" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) VST3 2/2 +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  # DPF reports a host's misuse (a null queue it needs, say) as an assertion on stderr.
+  ! grep -i "assertion" info.txt render.txt bench.txt || fail "the plug-in reports assertions"
   ;;
 *)
   echo "unknown case $case_name" >&2

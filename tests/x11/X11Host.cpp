@@ -15,6 +15,11 @@
 // closing), destroy (destroy the holder under the open editor, without effEditClose), idleclosed (close, then
 // idle), cycles N (N open/close rounds while audio runs, every fifth one ending with the holder destroyed
 // under the open editor), quit.
+//
+// The plug-in's modal loops (its dialogs) give the host its idle (audioMasterIdle), the one time the
+// host's code runs while they wait: there the host takes close, open, closeeffect (effEditClose and
+// effClose) and neweffect (a new effect from the entry, its editor opened), logging CLOSED-EDITOR,
+// OPENED, CLOSED-EFFECT.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -58,6 +63,7 @@ int hostErrorHandler(Display* display, XErrorEvent* error) {
 struct Host {
   Display* display = nullptr;
   Window top = 0, holder = 0;
+  AEffect* (*entry)(audioMasterCallback) = nullptr;
   AEffect* effect = nullptr;
   FaceEditor* faceEditor = nullptr;
   bool open = false;
@@ -211,8 +217,43 @@ struct Host {
     }
   }
 
+  // A command of the script that the host runs inside the plug-in's modal loops as well; false
+  // for any other.
+  bool hostCommand(const std::string& line) {
+    if (line == "closeeffect" && effect) {
+      stopAudio();
+      if (open) closeEditor();
+      dispatch(effClose);
+      effect = nullptr;
+      logLine("CLOSED-EFFECT");
+    } else if (line == "neweffect" && !effect && entry) {
+      effect = entry(pluginCallback);
+      if (!effect) return true;
+      dispatch(effOpen);
+      openEditor();
+      logWindow();
+      logLine("OPENED");
+    } else if (line == "close" && effect) {
+      closeEditor();
+      logLine("CLOSED-EDITOR");
+    } else if (line == "open" && effect) {
+      openEditor();
+      logWindow();
+      logLine("OPENED");
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  /// The plug-in's host callback: the log's, and the commands of the script in audioMasterIdle.
+  static VstIntPtr VSTCALLBACK pluginCallback(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                              void* ptr, float opt);
+
   // One command from the script; false to quit.
   bool command(const std::string& line) {
+    if (hostCommand(line.substr(0, line.find_first_of(" \r\n")))) return true;
+    if (!effect) return line.rfind("quit", 0) != 0;
     if (line.rfind("sample", 0) == 0) {
       writeFrame();
       logWindow();
@@ -251,6 +292,28 @@ struct Host {
   }
 };
 
+Host* theHost = nullptr;
+std::string commandPath;
+
+VstIntPtr VSTCALLBACK Host::pluginCallback(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                           void* ptr, float opt) {
+  if (opcode == audioMasterIdle && theHost) {
+    // Only the commands that make sense inside a modal loop; the others wait for the host's loop.
+    if (FILE* f = std::fopen(commandPath.c_str(), "rb")) {
+      char word[32] = {};
+      const size_t n = std::fread(word, 1, sizeof word - 1, f);
+      std::fclose(f);
+      const std::string line(word, std::strcspn(word, " \r\n"));
+      if (n > 0 && (line == "close" || line == "open" || line == "closeeffect" || line == "neweffect")) {
+        std::remove(commandPath.c_str());
+        theHost->hostCommand(line);
+      }
+    }
+    return 0;
+  }
+  return hostCallback(e, opcode, index, value, ptr, opt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,8 +344,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     using Entry = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    host.effect = entry ? entry(hostCallback) : nullptr;
+    host.entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    host.effect = host.entry ? host.entry(Host::pluginCallback) : nullptr;
     if (!host.effect) return 1;
     host.dispatch(effOpen);
     logLine("FLAGS %d", static_cast<int>(host.effect->flags));
@@ -311,7 +374,8 @@ int main(int argc, char** argv) {
   host.writeFrame();
   logLine("PAINTED");
 
-  const std::string commandPath = logPath + ".cmd";
+  commandPath = logPath + ".cmd";
+  theHost = &host;
   const auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(150);
   bool running = true;
   while (running && std::chrono::steady_clock::now() < watchdog) {
@@ -328,7 +392,7 @@ int main(int argc, char** argv) {
   XCloseDisplay(d);
   if (faceEffect) delete faceEffect;
   if (library) {
-    host.dispatch(effClose);
+    if (host.effect) host.dispatch(effClose);
     dlclose(library);
   }
   logLine("CLOSED");

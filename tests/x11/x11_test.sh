@@ -25,6 +25,11 @@
 #           as its single argument
 #   robust  100 open/close cycles while audio runs, every fifth with the parent destroyed under
 #           the open editor; open twice without closing; idle after close
+#   modalabout the host closes the editor while the About box is up (in the idle that the box's
+#           loop gives it), the box goes with Return, the editor opens again and takes a click;
+#           then the same with the whole effect closed meanwhile and a new one made
+#   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
+#           is still saved, with the effect closed nothing is
 # Exit 77 (skipped) without a display or the tools. Every wait is bounded and the host has a
 # watchdog of its own, so no modal loop can hang the run.
 set -uo pipefail
@@ -137,6 +142,31 @@ notch() {  # button [key]: one notch of the wheel over the threshold knob, then 
   fi
   waitfor '^HOST END 2' 10 $((ends + 1)) || fail "no gesture for the wheel (button $1 ${2:-})"
 }
+# Has the host do $1 (close or closeeffect) while a dialog waits, and waits until it is done.
+host_closes() {
+  local done=CLOSED-EDITOR
+  [ "$1" = closeeffect ] && done=CLOSED-EFFECT
+  local before
+  before=$(count "^$done")
+  send "$1"
+  waitfor "^$done" 10 $((before + 1)) || fail "the host did not $1 while the dialog waited"
+}
+# Opens the editor again (a new effect first after closeeffect) and checks that it takes a click
+# on the bypass button.
+host_reopens() {
+  local opened lines i
+  opened=$(count '^OPENED')
+  if [ "$1" = closeeffect ]; then send neweffect; else send open; fi
+  waitfor '^OPENED' 10 $((opened + 1)) || fail "the editor did not open again after $1"
+  [ "$(field CHILDREN)" = 1 ] || fail "after $1 and opening again: $(field CHILDREN) windows"
+  lines=$(count '')
+  click_at 580 134
+  for ((i = 0; i < 50; i++)); do
+    tail -n +$((lines + 1)) "$log" | grep -q '^AUTOMATE 1 ' && return 0
+    sleep 0.1
+  done
+  fail "the editor opened again takes no clicks (after $1)"
+}
 save_menu() { open_menu 200 14; }   # saveMenu (183, 6, 222, 23), opens at (183, 6)
 maker_menu() { open_menu 455 14; }  # makerMenu (438, 6, 477, 22), opens at (438, 6)
 
@@ -149,11 +179,17 @@ face)
   [ "$(pixel "$dir/opened.png" $((ox - 5)) $((oy + 5)))" = 008000 ] || fail "the host's own window is not around the child"
   [ -n "${VELTRAN_X11_SHOT:-}" ] && cp "$dir/opened.png" "$VELTRAN_X11_SHOT"
 
-  # Drag the threshold knob (230, 67, 67 x 67) up by 40 pixels in small steps.
-  xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
-  for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
-  xdotool mouseup 1
-  waitfor '^HOST END 2' 10 || fail "no endEdit for the knob"
+  # Drag the threshold knob (230, 67, 67 x 67) up by 40 pixels in small steps. On a display that
+  # has just started, the window manager may still take the first press: a drag that reaches the
+  # editor not at all is made again (one that reaches it shows as a whole gesture, checked below).
+  for ((try = 1; try <= 3; try++)); do
+    xdotool mousemove $((ox + 263)) $((oy + 100)) sleep 0.2 mousedown 1 sleep 0.1
+    for ((d = 4; d <= 40; d += 4)); do xdotool mousemove $((ox + 263)) $((oy + 100 - d)) sleep 0.05; done
+    xdotool mouseup 1
+    waitfor '^HOST END 2' 5 && break
+    [ "$(count '^HOST BEGIN 2')" = 0 ] || fail "a drag began an edit it did not end"
+  done
+  [ "$(count '^HOST END 2')" = 1 ] || fail "no endEdit for the knob"
   last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
   [ -n "$last" ] || fail "the drag sent the host no automation"
   awk -v v="$last" 'BEGIN { exit !(v > 0.40 && v < 0.50) }' || fail "knob value $last after a 40-pixel drag from 0.25"
@@ -382,6 +418,45 @@ robust)
   waitfor '^OPENED' 10 2 || fail "the editor did not open after idle-after-close"
   stop_host
   echo "PASS: 100 cycles with audio and destroyed parents, open twice, idle after close"
+  ;;
+modalabout)
+  start_host plugin "$plugin"
+  for how in close closeeffect; do
+    boxes=$(count '^DIALOG SHOWN $')
+    maker_menu
+    xdotool key Down sleep 0.1 key Return  # "About Veltran..."
+    menu_closed
+    dialog_shown "" $((boxes + 1))
+    host_closes "$how"
+    xdotool key Return
+    dialog_closed
+    host_reopens "$how"
+  done
+  stop_host
+  echo "PASS: the editor, and the effect, closed while the About box is up; the host goes on"
+  ;;
+modalsave)
+  start_host plugin "$plugin"
+  for how in close closeeffect; do
+    dialogs=$(count '^DIALOG SHOWN Save Preset As')
+    save_menu
+    menu_entry 183 6 12  # "Save New Preset As..."
+    dialog_shown "Save Preset As" $((dialogs + 1))
+    host_closes "$how"
+    xdotool type --delay 15 "Modal $how"
+    xdotool key Return
+    dialog_closed
+    if [ "$how" = close ]; then
+      for ((i = 0; i < 50; i++)); do [ -f "$presets/Modal $how.prg" ] && break; sleep 0.1; done
+      [ -f "$presets/Modal $how.prg" ] || fail "the name typed while the editor closed was not saved"
+    else
+      sleep 0.5
+      [ ! -e "$presets/Modal $how.prg" ] || fail "a save went on after its effect was closed"
+    fi
+    host_reopens "$how"
+  done
+  stop_host
+  echo "PASS: the editor, and the effect, closed while the Save-As dialog waits; the host goes on"
   ;;
 *)
   fail "unknown scenario $scenario"
