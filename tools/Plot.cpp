@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,12 +31,13 @@ double textWidth(cairo_t* cr, const std::string& text) {
   return extents.x_advance;
 }
 
-// Greedy wrapping of whole items into lines no wider than width.
-std::vector<std::string> wrap(cairo_t* cr, const std::vector<std::string>& items, double width) {
+// Greedy wrapping of whole items, joined by separator, into lines no wider than width.
+std::vector<std::string> wrap(cairo_t* cr, const std::vector<std::string>& items, double width,
+                              const char* separator = kSeparator) {
   std::vector<std::string> lines;
   std::string line;
   for (const std::string& item : items) {
-    const std::string longer = line.empty() ? item : line + kSeparator + item;
+    const std::string longer = line.empty() ? item : line + separator + item;
     if (!line.empty() && textWidth(cr, longer) > width) {
       lines.push_back(line);
       line = item;
@@ -149,6 +151,14 @@ bool Plot::writePng(OutputFile& output, std::string& error) const {
   // The title's and the legend's heights depend on how they wrap: measure on a scratch surface.
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* measure = cairo_create(scratch);
+  cairo_select_font_face(measure, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(measure, kTitleSize);
+  std::vector<std::string> words;
+  for (size_t begin = 0, end = 0; begin < title.size(); begin = end + 1) {
+    end = std::min(title.find(' ', begin), title.size());
+    words.push_back(title.substr(begin, end - begin));
+  }
+  const std::vector<std::string> titleLines = wrap(measure, words, width - 2 * kSide, " ");
   cairo_select_font_face(measure, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(measure, kDetailSize);
   const std::vector<std::string> lines = wrap(measure, details, width - 2 * kSide);
@@ -168,7 +178,8 @@ bool Plot::writePng(OutputFile& output, std::string& error) const {
   cairo_destroy(measure);
   cairo_surface_destroy(scratch);
 
-  const double titleHeight = kTitleGap + kTitleSize + lines.size() * (kDetailSize + 5) + kTitleGap;
+  const double headline = titleLines.size() * (kTitleSize + 4) - 4;
+  const double titleHeight = kTitleGap + headline + lines.size() * (kDetailSize + 5) + kTitleGap;
   const double legendHeight = legend.empty() ? 0.0 : (row + 1.0) * kLegendRow + 8;
   const double top = std::ceil(titleHeight);
   const int height = static_cast<int>(top + plotHeight + kBottom + legendHeight);
@@ -183,13 +194,15 @@ bool Plot::writePng(OutputFile& output, std::string& error) const {
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, kTitleSize);
-  cairo_move_to(cr, kSide, kTitleGap + kTitleSize);
-  cairo_show_text(cr, title.c_str());
+  for (size_t i = 0; i < titleLines.size(); ++i) {
+    cairo_move_to(cr, kSide, kTitleGap + kTitleSize + i * (kTitleSize + 4));
+    cairo_show_text(cr, titleLines[i].c_str());
+  }
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kDetailSize);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   for (size_t i = 0; i < lines.size(); ++i) {
-    cairo_move_to(cr, kSide, kTitleGap + kTitleSize + (i + 1) * (kDetailSize + 5));
+    cairo_move_to(cr, kSide, kTitleGap + headline + (i + 1) * (kDetailSize + 5));
     cairo_show_text(cr, lines[i].c_str());
   }
 
