@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "bindings/vst3/Utf16.h"
+#include "editor/CHalvoEditor.h"
+#include "formats/vst3/CVeltranVST3View.h"
+#include "platform/EditorDialogs.h"
 
 using namespace vst3;
 
@@ -56,8 +59,10 @@ bool isSilent(const float* channel, int32 frames) {
 CVeltranVST3Effect::CVeltranVST3Effect() : effect(*this, 44100.0f) {
   effect.defineAll();
   effect.loadFactoryProgram();
+  if (editordialogs::hasEditorWindowSystem()) editor = std::make_unique<CHalvoEditor>(nullptr, effect);
 }
 
+// The views hold a reference each, so none is left here.
 CVeltranVST3Effect::~CVeltranVST3Effect() {
   terminate();
 }
@@ -325,8 +330,14 @@ tresult CVeltranVST3Effect::setComponentHandler(IComponentHandler* newHandler) {
   return kResultOk;
 }
 
-IPlugView* CVeltranVST3Effect::createView(FIDString) {
-  return nullptr;
+IPlugView* CVeltranVST3Effect::createView(FIDString name) {
+  if (!editor || view || !name || std::strcmp(name, "editor") != 0) return nullptr;
+  view = new CVeltranVST3View(*this, *editor);
+  return view;
+}
+
+void CVeltranVST3Effect::viewClosed(CVeltranVST3View* closed) {
+  if (view == closed) view = nullptr;
 }
 
 // The core's way to the host: the user's changes as edits, inside a gesture of their own where
@@ -357,6 +368,11 @@ void CVeltranVST3Effect::displayChanged() {
   if (handler && !restoring) handler->restartComponent(kParamValuesChanged);
 }
 
-void CVeltranVST3Effect::showParameter(int, float) {}
+// Any thread: the editor records the value; its idle shows it.
+void CVeltranVST3Effect::showParameter(int index, float position) {
+  if (editor && editor->opened) editor->setParameter(index, position);
+}
 
-void CVeltranVST3Effect::showProgramName() {}
+void CVeltranVST3Effect::showProgramName() {
+  if (editor && editor->opened) editor->refreshPresetName();
+}

@@ -16,10 +16,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "bindings/vst3/Vst3Controller.h"
 #include "bindings/vst3/Vst3Object.h"
 #include "effect/CVeltranEffect.h"
+
+class CHalvoEditor;
+class CVeltranVST3View;
 
 class CVeltranVST3Effect
     : public vst3::Vst3Object<vst3::IComponent, vst3::IAudioProcessor, vst3::IEditController>,
@@ -82,10 +86,13 @@ public:
   /// in process, and a late copy from the host's UI must not undo a sample-accurate one.
   vst3::tresult VST3_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   vst3::tresult VST3_API setComponentHandler(vst3::IComponentHandler* handler) override;
+  /// The editor ("editor"), one view at a time; null where the system has no window backend.
   vst3::IPlugView* VST3_API createView(vst3::FIDString name) override;
 
-  /// The effect core, for the editor's view.
+  /// The effect core.
   CVeltranEffect& core() { return effect; }
+  /// The view's last release: another may be made.
+  void viewClosed(CVeltranVST3View* view);
 
   /// Changes one block can carry; past it, each queue's last point still gets through.
   static constexpr int kMaxChanges = 1024;
@@ -107,6 +114,10 @@ private:
   vst3::tresult loadRecord(vst3::IBStream* state);
 
   CVeltranEffect effect;
+  /// Lives as long as the effect (the audio thread may pass it values); its window only while a
+  /// view is attached.
+  std::unique_ptr<CHalvoEditor> editor;
+  CVeltranVST3View* view = nullptr;
   vst3::FUnknown* hostContext = nullptr;
   vst3::IComponentHandler* handler = nullptr;
   float sampleRate = 44100.0f;
