@@ -3,9 +3,11 @@
 // block plans, automation inside blocks (hostile values too), and the state record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bindings/vst3/Utf16.h"
@@ -494,6 +496,46 @@ TEST_F(Vst3Effect, SetParamNormalizedMovesTheCoreOnlyWhileNotProcessing) {
   // While processing, the host's change comes in process; a late UI copy does not undo it.
   controller->setParamNormalized(2, 0.9);
   EXPECT_DOUBLE_EQ(controller->getParamNormalized(2), 0.5);
+}
+
+TEST_F(Vst3Effect, ThreadsTheHostUsesAtOnce) {
+  // The audio thread processes blocks with changes while the host's main thread reads values and
+  // texts, saves and restores the state: the audio stays finite, every value stays in range.
+  start(48000, 64);
+  Vst3Ptr<Stream> saved(new Stream);
+  ASSERT_EQ(component->getState(saved.get()), kResultOk);
+  std::atomic<bool> done{false};
+  bool finite = true;
+  std::thread audio([&] {
+    const std::vector<float> in = testSignal(64, 0);
+    std::vector<float> l(64), r(64);
+    Changes changes;
+    for (int block = 0; block < 3000; ++block) {
+      changes.clear();
+      changes.add(2 + block % 5, block % 64, (block % 17) / 16.0);
+      run(in.data(), in.data(), l.data(), r.data(), 64, &changes);
+      for (int f = 0; f < 64; ++f) finite = finite && std::isfinite(l[f]) && std::isfinite(r[f]);
+    }
+    done = true;
+  });
+  int rounds = 0;
+  while (!done) {
+    for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+      ParameterInfo info{};
+      controller->getParameterInfo(i, info);
+      const double value = controller->getParamNormalized(info.id);
+      EXPECT_TRUE(value >= 0.0 && value <= 1.0) << info.id;
+      text(info.id, value);
+    }
+    saved->position = 0;
+    EXPECT_EQ(component->setState(saved.get()), kResultOk);
+    Vst3Ptr<Stream> again(new Stream);
+    EXPECT_EQ(component->getState(again.get()), kResultOk);
+    ++rounds;
+  }
+  audio.join();
+  EXPECT_TRUE(finite);
+  EXPECT_GT(rounds, 0);
 }
 
 }  // namespace
