@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/ (VELTRAN_DIST to move it):
 #
-#   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, the manual as
+#   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, the VST3 bundle
+#                                         Veltran.vst3/ (both DLLs), the manual as
 #                                         "Veltran Manual.txt" (Windows line endings), licences
-#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, vsthost, install.sh, the
-#                                           manual as manual.md, licences
+#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, Veltran.vst3/, vsthost,
+#                                           install.sh, the manual as manual.md, licences
 #   Veltran-<version>-setup.exe          the Windows setup program (installer/Veltran.nsi)
 #
 # Each archive holds one folder named like the archive without its extension. The version is the
@@ -42,9 +43,9 @@ build() {
   cmake --build "$root/build/$name" -j "$jobs" --target "$@" >>"$log" 2>&1 ||
     { tail -n 30 "$log"; fail "building build/$name failed (build/packaging/build-$name.log)"; }
 }
-build linux veltran vsthost veltran_lv2_bundle
-build win32 veltran
-build win64 veltran
+build linux veltran vsthost veltran_lv2_bundle veltran_vst3
+build win32 veltran veltran_vst3
+build win64 veltran veltran_vst3
 
 version=$(cat "$root/build/linux/version.txt")
 [[ $version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || fail "build/linux/version.txt holds no version: '$version'"
@@ -78,6 +79,22 @@ cp "$bundle"/*.ttl "$stage/$linux/Veltran.lv2/"
 for module in Veltran_dsp.so Veltran_ui.so; do
   strip --strip-unneeded -o "$stage/$linux/Veltran.lv2/$module" "$bundle/$module"
 done
+# The VST3 bundles: the Linux module in the Linux archive, both Windows modules in one bundle in the
+# zip; the class list is the same file in every build.
+vst3=Contents
+mkdir -p "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux" "$stage/$linux/Veltran.vst3/$vst3/Resources" \
+  "$stage/$windows/Veltran.vst3/$vst3/x86-win" "$stage/$windows/Veltran.vst3/$vst3/x86_64-win" \
+  "$stage/$windows/Veltran.vst3/$vst3/Resources"
+strip --strip-unneeded -o "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux/Veltran.so" \
+  "$root/build/linux/vst3-bundles/Veltran.vst3/$vst3/x86_64-linux/Veltran.so"
+i686-w64-mingw32-strip -o "$stage/$windows/Veltran.vst3/$vst3/x86-win/Veltran.vst3" \
+  "$root/build/win32/vst3-bundles/Veltran.vst3/$vst3/x86-win/Veltran.vst3"
+x86_64-w64-mingw32-strip -o "$stage/$windows/Veltran.vst3/$vst3/x86_64-win/Veltran.vst3" \
+  "$root/build/win64/vst3-bundles/Veltran.vst3/$vst3/x86_64-win/Veltran.vst3"
+for folder in "$windows" "$linux"; do
+  cp "$root/build/linux/vst3-bundles/Veltran.vst3/$vst3/Resources/moduleinfo.json" \
+    "$stage/$folder/Veltran.vst3/$vst3/Resources/moduleinfo.json"
+done
 cp "$root/scripts/install.sh" "$stage/$linux/install.sh"
 # The user's manual, not the developers' README.
 cp "$root/docs/manual.md" "$stage/$linux/manual.md"
@@ -89,6 +106,11 @@ done
 chmod 644 "$stage/$windows"/*.* "$stage/$windows"/win*/Veltran.dll "$stage/$linux"/*.*
 chmod 755 "$stage/$linux/vsthost" "$stage/$linux/install.sh" "$stage/$linux/Veltran.lv2" "$stage/$linux/Veltran.lv2"/*.so
 chmod 644 "$stage/$linux/Veltran.lv2"/*.ttl
+chmod 755 "$stage/$windows/Veltran.vst3" "$stage/$linux/Veltran.vst3"
+find "$stage/$windows/Veltran.vst3" "$stage/$linux/Veltran.vst3" -type d -exec chmod 755 {} +
+find "$stage/$windows/Veltran.vst3" -type f -exec chmod 644 {} +
+chmod 644 "$stage/$linux/Veltran.vst3/$vst3/Resources/moduleinfo.json"
+chmod 755 "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux/Veltran.so"
 find "$stage" -exec touch -h -d "@$epoch" {} +
 
 # Written beside the final name and renamed, so that a failed run leaves no partial package.
