@@ -11,8 +11,7 @@
 namespace {
 
 // The VST 2.4 edition is built at this rate and told the host's later; so is this one, so that the
-// same calls leave the engine in the same state (the attack and release coefficients follow the
-// rate from the next change of a control, in both).
+// meters and the programs start alike.
 constexpr float kConstructionRate = 44100.0f;
 
 // Changes applied per call of the core's split-block process; a block with more is processed in
@@ -99,6 +98,10 @@ bool CVeltranClapPlugin::activate(double sampleRate) {
   checkThread(true, "activate");
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
   effect.setSampleRate(static_cast<float>(sampleRate));
+  // The attack and release coefficients follow the rate from a control's next change: a CLAP host
+  // sets its values before it activates, so each is set again here, at the host's rate, as a
+  // VST 2.4 host's values are set after its rate.
+  for (int i = 0; i < kNumParameters; ++i) effect.setParameter(i, effect.getParameter(i));
   effect.resume();
   active.store(true);
   return true;
