@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Linux build of Veltran where hosts look for VST 2.4 and LV2 plug-ins, or removes it.
+# Installs the Linux build of Veltran where hosts look for VST 2.4, LV2 and CLAP plug-ins, or
+# removes it.
 #
 #   install.sh               for the current user: ~/.vst/Veltran.so, ~/.lv2/Veltran.lv2/,
-#                            ~/.local/bin/vsthost
+#                            ~/.clap/Veltran.clap, ~/.local/bin/vsthost
 #   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so,
-#                            /usr/lib/lv2/Veltran.lv2/, /usr/local/bin/vsthost
+#                            /usr/lib/lv2/Veltran.lv2/, /usr/lib/clap/Veltran.clap,
+#                            /usr/local/bin/vsthost
 #   install.sh --uninstall [--system]   removes what the matching install put there
 #   install.sh --from DIR    takes the files from DIR
 #
@@ -20,7 +22,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -51,11 +53,13 @@ if [ "$scope" = user ]; then
   data_home=${XDG_DATA_HOME:-$HOME/.local/share}
   plugin_dir=$HOME/.vst
   lv2_dir=$HOME/.lv2
+  clap_dir=$HOME/.clap
   bin_dir=$HOME/.local/bin
   manifest=$destdir$data_home/Halvo/Veltran/install-manifest.txt
 else
   plugin_dir=/usr/lib/vst
   lv2_dir=/usr/lib/lv2
+  clap_dir=/usr/lib/clap
   bin_dir=/usr/local/bin
   manifest=$destdir/usr/local/share/Halvo/Veltran/install-manifest.txt
 fi
@@ -70,6 +74,7 @@ items=(
   "$bundle/presets.ttl|$lv2_dir|644"
   "$bundle/Veltran_dsp.so|$lv2_dir|755"
   "$bundle/Veltran_ui.so|$lv2_dir|755"
+  "Veltran.clap|$clap_dir|644"
   "vsthost|$bin_dir|755"
 )
 

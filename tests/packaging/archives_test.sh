@@ -12,10 +12,11 @@ linux=Veltran-$version-linux-x86_64
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-check "$windows.zip holds the two DLLs, the README and the fonts' licence" \
+check "$windows.zip holds the two DLLs, the two CLAP modules, the README and the fonts' licence" \
   eval 'unzip -Z1 "$dist/$windows.zip" >"$tmp/zip.list" && same_list "$tmp/zip.list" \
     "$windows/" "$windows/README.md" "$windows/LICENSE-fonts.txt" \
-    "$windows/win32/" "$windows/win32/Veltran.dll" "$windows/win64/" "$windows/win64/Veltran.dll"'
+    "$windows/win32/" "$windows/win32/Veltran.dll" "$windows/win32/Veltran.clap" \
+    "$windows/win64/" "$windows/win64/Veltran.dll" "$windows/win64/Veltran.clap"'
 unzip -q "$dist/$windows.zip" -d "$tmp/zip"
 w=$tmp/zip/$windows
 check "win32/Veltran.dll is a 32-bit x86 DLL" eval 'i686-w64-mingw32-objdump -f "$w/win32/Veltran.dll" | grep -q "file format pei-i386"'
@@ -26,13 +27,15 @@ for bits in 32 64; do
   check "win$bits/Veltran.dll exports main and VSTPluginMain" \
     eval '$objdump -p "$w/win$bits/Veltran.dll" >"$tmp/exports" &&
       grep -qE "\] main$" "$tmp/exports" && grep -qE "\] VSTPluginMain$" "$tmp/exports"'
+  check "win$bits/Veltran.clap exports clap_entry" \
+    eval '$objdump -p "$w/win$bits/Veltran.clap" >"$tmp/exports" && grep -qE "\] clap_entry$" "$tmp/exports"'
 done
 check "the zip's README is the project's" cmp "$root/README.md" "$w/README.md"
 check "the zip's fonts' licence is resources/fonts/COPYRIGHT" cmp "$root/resources/fonts/COPYRIGHT" "$w/LICENSE-fonts.txt"
 
-check "$linux.tar.gz holds the library, the LV2 bundle, vsthost, install.sh, the README and the fonts' licence" \
+check "$linux.tar.gz holds the library, the LV2 bundle, the CLAP module, vsthost, install.sh, the README and the fonts' licence" \
   eval 'tar -tzf "$dist/$linux.tar.gz" >"$tmp/tar.list" && same_list "$tmp/tar.list" \
-    "$linux/" "$linux/Veltran.so" "$linux/vsthost" "$linux/install.sh" "$linux/README.md" "$linux/LICENSE-fonts.txt" \
+    "$linux/" "$linux/Veltran.so" "$linux/Veltran.clap" "$linux/vsthost" "$linux/install.sh" "$linux/README.md" "$linux/LICENSE-fonts.txt" \
     "$linux/Veltran.lv2/" "$linux/Veltran.lv2/manifest.ttl" "$linux/Veltran.lv2/Veltran.ttl" \
     "$linux/Veltran.lv2/presets.ttl" "$linux/Veltran.lv2/Veltran_dsp.so" "$linux/Veltran.lv2/Veltran_ui.so"'
 mkdir -p "$tmp/tar"
@@ -46,6 +49,8 @@ check "the packed LV2 bundle validates and lilv finds it" \
   eval 'lv2_validate "$l/Veltran.lv2"/*.ttl >"$tmp/validate" 2>&1 && grep -q "Found 0 errors" "$tmp/validate" &&
     LV2_PATH="$l" lv2info urn:halvo:veltran >"$tmp/lv2info" 2>&1 && grep -q "Name: *Veltran" "$tmp/lv2info" ||
     { cat "$tmp/validate" "$tmp/lv2info"; false; }'
+check "the build's vsthost loads the packed Veltran.clap" \
+  eval '"$root/build/linux/bin/vsthost" info "$l/Veltran.clap" >"$tmp/clapinfo" && contains "$tmp/clapinfo" "id:             com.halvo.veltran"'
 check "the packed vsthost runs and loads the packed Veltran.so" \
   eval '"$l/vsthost" info "$l/Veltran.so" | grep -q "effect name:    Veltran"'
 check "the packed Veltran.so passes the battery's quick level" \
@@ -53,6 +58,7 @@ check "the packed Veltran.so passes the battery's quick level" \
     { cat "$tmp/battery"; false; }; grep -q "battery: [0-9]* passed, 0 failed" "$tmp/battery"'
 check "the archive's install.sh installs the archive's files" \
   eval 'env -u XDG_DATA_HOME HOME="$tmp/home" "$l/install.sh" &&
-    cmp "$l/Veltran.so" "$tmp/home/.vst/Veltran.so" && cmp "$l/vsthost" "$tmp/home/.local/bin/vsthost"'
+    cmp "$l/Veltran.so" "$tmp/home/.vst/Veltran.so" && cmp "$l/Veltran.clap" "$tmp/home/.clap/Veltran.clap" &&
+    cmp "$l/vsthost" "$tmp/home/.local/bin/vsthost"'
 
 checks_report archives
