@@ -75,6 +75,10 @@ public:
   /// The native window (HWND on Windows) that modal dialogs and message boxes are owned by; null
   /// when there is none (off-screen).
   virtual void* nativeHandle() = 0;
+  /// A file descriptor that turns readable when events for the window arrive, for hosts that wait
+  /// on descriptors and then give the editor its idle (X11: the connection's); -1 where there is
+  /// none (Win32's messages come through the host's own loop; off-screen).
+  virtual int eventDescriptor() { return -1; }
 
   /// A child window of parentWindow, width x height pixels, showing pixels: BGRA bytes (one
   /// 32-bit word 0xAARRGGBB per pixel on our little-endian targets), top row first, no padding.

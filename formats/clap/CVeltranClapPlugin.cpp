@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "editor/CHalvoEditor.h"
 #include "formats/clap/ClapDescriptor.h"
 
 namespace {
@@ -78,6 +79,10 @@ CVeltranClapPlugin::CVeltranClapPlugin(const clap::Host* host)
   effect.loadFactoryProgram();
 }
 
+CVeltranClapPlugin::~CVeltranClapPlugin() {
+  guiDestroy();  // a host that destroys the plug-in with its editor open
+}
+
 CVeltranClapPlugin& CVeltranClapPlugin::of(const clap::Plugin* plugin) {
   return *static_cast<CVeltranClapPlugin*>(plugin->plugin_data);
 }
@@ -90,6 +95,9 @@ bool CVeltranClapPlugin::init() {
   hostLog = static_cast<const clap::HostLog*>(host->get_extension(host, clap::kExtLog));
   hostParams = static_cast<const clap::HostParams*>(host->get_extension(host, clap::kExtParams));
   hostState = static_cast<const clap::HostState*>(host->get_extension(host, clap::kExtState));
+  hostTimers = static_cast<const clap::HostTimerSupport*>(host->get_extension(host, clap::kExtTimerSupport));
+  hostDescriptors =
+      static_cast<const clap::HostPosixFdSupport*>(host->get_extension(host, clap::kExtPosixFdSupport));
   reporting = true;
   return true;
 }
@@ -194,7 +202,7 @@ const void* CVeltranClapPlugin::extension(const char* id) const {
   if (id == nullptr) return nullptr;
   for (const Offered& offered : kOffered)
     if (std::strcmp(id, offered.id) == 0) return offered.record;
-  return nullptr;
+  return guiExtension(id);
 }
 
 // ---- params ---------------------------------------------------------------------------------------
@@ -280,6 +288,10 @@ void CVeltranClapPlugin::deliverEvents(const clap::OutputEvents* out) {
     if (!taken) return;  // the host's list is full: the rest go next time
     toHost.pop();
   }
+  // The logarithm only when the follower moved since the last block.
+  const double follower = effect.meters().gainReduction;
+  if (follower == lastFollower) return;
+  lastFollower = follower;
   const double reduction = effect.gainReductionDb();
   if (std::fabs(reduction - reportedReduction) >= kReductionStepDb) {
     clap::EventParamValue event{};
@@ -371,9 +383,10 @@ void CVeltranClapPlugin::displayChanged() {
   if (reporting && hostState != nullptr && hostState->mark_dirty != nullptr) hostState->mark_dirty(host);
 }
 
-void CVeltranClapPlugin::showParameter(int, float) {}
-
-void CVeltranClapPlugin::showProgramName() {}
+// Any thread: the editor only records the value; its idle moves the knob.
+void CVeltranClapPlugin::showParameter(int index, float position) {
+  if (CHalvoEditor* shown = editorShown.load()) shown->setParameter(index, position);
+}
 
 // ---- The ABI's calls -----------------------------------------------------------------------------
 

@@ -12,11 +12,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "bindings/clap/ClapAbi.h"
 #include "bindings/clap/ClapExtensions.h"
 #include "effect/CVeltranEffect.h"
 #include "formats/clap/ClapEventQueue.h"
+
+class CHalvoEditor;
 
 class CVeltranClapPlugin : private CVeltranHostLink {
 public:
@@ -29,7 +32,7 @@ public:
 
 private:
   explicit CVeltranClapPlugin(const clap::Host* host);
-  ~CVeltranClapPlugin() override = default;
+  ~CVeltranClapPlugin() override;
 
   static CVeltranClapPlugin& of(const clap::Plugin* plugin);
 
@@ -64,6 +67,16 @@ private:
   /// wrong thread. onMain: the rule is [main], else [audio].
   void checkThread(bool onMain, const char* call) const;
   void log(int32_t severity, const char* message) const;
+
+  // gui (formats/clap/CVeltranClapGui.cpp): the editor embedded in the host's window, fixed in
+  // size; on Linux its idle and its X connection on the host's timer and descriptor support.
+  static const void* guiExtension(const char* id);
+  bool guiSupports(const char* api, bool floating) const;
+  bool guiCreate(const char* api, bool floating);
+  void guiDestroy();
+  bool guiSize(uint32_t& width, uint32_t& height) const;
+  bool guiSetParent(const clap::Window& window);
+  void guiIdle();
 
   // What the core asks of the format (CVeltranHostLink).
   void automateParameter(int index, float position) override;
@@ -100,6 +113,23 @@ private:
   static bool CLAP_CALL loadCall(const clap::Plugin* plugin, const clap::InputStream* stream);
   static uint32_t CLAP_CALL latencyCall(const clap::Plugin* plugin);
   static uint32_t CLAP_CALL tailCall(const clap::Plugin* plugin);
+  static bool CLAP_CALL guiApiSupportedCall(const clap::Plugin* plugin, const char* api, bool floating);
+  static bool CLAP_CALL guiPreferredApiCall(const clap::Plugin* plugin, const char** api, bool* floating);
+  static bool CLAP_CALL guiCreateCall(const clap::Plugin* plugin, const char* api, bool floating);
+  static void CLAP_CALL guiDestroyCall(const clap::Plugin* plugin);
+  static bool CLAP_CALL guiSetScaleCall(const clap::Plugin* plugin, double scale);
+  static bool CLAP_CALL guiGetSizeCall(const clap::Plugin* plugin, uint32_t* width, uint32_t* height);
+  static bool CLAP_CALL guiCanResizeCall(const clap::Plugin* plugin);
+  static bool CLAP_CALL guiResizeHintsCall(const clap::Plugin* plugin, clap::GuiResizeHints* hints);
+  static bool CLAP_CALL guiAdjustSizeCall(const clap::Plugin* plugin, uint32_t* width, uint32_t* height);
+  static bool CLAP_CALL guiSetSizeCall(const clap::Plugin* plugin, uint32_t width, uint32_t height);
+  static bool CLAP_CALL guiSetParentCall(const clap::Plugin* plugin, const clap::Window* window);
+  static bool CLAP_CALL guiSetTransientCall(const clap::Plugin* plugin, const clap::Window* window);
+  static void CLAP_CALL guiSuggestTitleCall(const clap::Plugin* plugin, const char* title);
+  static bool CLAP_CALL guiShowCall(const clap::Plugin* plugin);
+  static bool CLAP_CALL guiHideCall(const clap::Plugin* plugin);
+  static void CLAP_CALL onTimerCall(const clap::Plugin* plugin, clap::Id timer);
+  static void CLAP_CALL onFdCall(const clap::Plugin* plugin, int fd, uint32_t flags);
 
   clap::Plugin record;
   const clap::Host* host;
@@ -113,7 +143,17 @@ private:
   ClapEventQueue toHost;
   /// The gain reduction last told the host, in dB (audio thread, or flush's thread).
   double reportedReduction = 0.0;
+  double lastFollower = 0.0;
   /// Set once init has built the programs: the factory program's values are no user's changes.
   bool reporting = false;
   std::atomic<bool> active{false};
+
+  // The editor: made at the first gui create, kept until the plug-in goes (its open flag says
+  // whether a window shows it); editorShown is what any thread may read.
+  std::unique_ptr<CHalvoEditor> editor;
+  std::atomic<CHalvoEditor*> editorShown{nullptr};
+  const clap::HostTimerSupport* hostTimers = nullptr;
+  const clap::HostPosixFdSupport* hostDescriptors = nullptr;
+  clap::Id idleTimer = clap::kInvalidId;
+  int watchedDescriptor = -1;
 };

@@ -306,6 +306,10 @@ void X11Window::idleAllWhileModal() {
     if (watches[i].alive() && mine[i]->window) mine[i]->events->onModalIdle();
 }
 
+int X11Window::eventDescriptor() {
+  return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
 void* X11Window::nativeHandle() {
   return window ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)) : nullptr;
 }

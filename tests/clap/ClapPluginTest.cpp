@@ -13,6 +13,7 @@
 #include "bindings/vst2/VstAbi.h"
 #include "clap/ClapTestHost.h"
 #include "effect/HostParameters.h"
+#include "platform/TopLevelWindow.h"
 #include "support/RecordingHost.h"
 
 namespace {
@@ -449,5 +450,89 @@ TEST(ClapPlugin, EveryHostCallKeepsItsThreadWhileAudioRunsOnAThreadOfItsOwn) {
   // Debug builds log the host's own calls on the wrong thread; none came.
   EXPECT_TRUE(run.host.logged.empty()) << run.host.logged.front();
 }
+
+TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
+  ClapTestHost host;
+  std::string error;
+  ASSERT_TRUE(host.open(error)) << error;
+  const auto* gui =
+      static_cast<const clap::PluginGui*>(host.plugin->get_extension(host.plugin, clap::kExtGui));
+  if (gui == nullptr) GTEST_SKIP() << "no window system (no DISPLAY)";
+  const clap::Plugin* p = host.plugin;
+#if defined(_WIN32)
+  const char* api = clap::kWindowApiWin32;
+#else
+  const char* api = clap::kWindowApiX11;
+#endif
+  const char* preferred = nullptr;
+  bool floating = true;
+  ASSERT_TRUE(gui->get_preferred_api(p, &preferred, &floating));
+  EXPECT_STREQ(preferred, api);
+  EXPECT_FALSE(floating);
+  EXPECT_FALSE(gui->is_api_supported(p, api, true));
+  EXPECT_FALSE(gui->is_api_supported(p, "wayland", false));
+  EXPECT_FALSE(gui->create(p, api, true));
+  ASSERT_TRUE(gui->create(p, api, false));
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(gui->get_size(p, &width, &height));
+  EXPECT_EQ(width, 660u);
+  EXPECT_EQ(height, 289u);
+  EXPECT_FALSE(gui->set_scale(p, 2.0));  // not scaled until the scalable editor exists
+  EXPECT_FALSE(gui->can_resize(p));
+  EXPECT_FALSE(gui->set_size(p, 800, 400));
+  std::unique_ptr<TopLevelWindow> parent = TopLevelWindow::open("clap test", 660, 289);
+  if (!parent) GTEST_SKIP() << "no host window";
+  clap::Window window{};
+  window.api = api;
+#if defined(_WIN32)
+  window.win32 = parent->parentHandle();
+#else
+  window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent->parentHandle()));
+#endif
+  ASSERT_TRUE(gui->set_parent(p, &window));
+#if !defined(_WIN32)
+  // The idle and the X connection are the host's to run: one timer, one descriptor.
+  ASSERT_EQ(host.timers.size(), 1u);
+  ASSERT_EQ(host.descriptors.size(), 1u);
+  const auto* timers =
+      static_cast<const clap::PluginTimerSupport*>(p->get_extension(p, clap::kExtTimerSupport));
+  const auto* fds =
+      static_cast<const clap::PluginPosixFdSupport*>(p->get_extension(p, clap::kExtPosixFdSupport));
+  ASSERT_TRUE(timers != nullptr && fds != nullptr);
+  for (int i = 0; i < 5; ++i) {
+    timers->on_timer(p, host.timers[0]);
+    fds->on_fd(p, host.descriptors[0], clap::posix_fd_flag::kRead);
+  }
+#endif
+  // A host change while the editor is open, and the state loaded under it.
+  EventList set;
+  set.add(0, 2, -42.0);
+  OutputList out;
+  host.params->flush(p, &set.list, &out.list);
+  EXPECT_EQ(host.value(2), -42.0);
+  gui->destroy(p);
+  EXPECT_TRUE(host.timers.empty());
+  EXPECT_TRUE(host.descriptors.empty());
+  // Open again, and destroy the plug-in with the editor open.
+  ASSERT_TRUE(gui->create(p, api, false));
+  ASSERT_TRUE(gui->set_parent(p, &window));
+  host.close();
+  EXPECT_TRUE(host.wrongThreadCalls.empty());
+}
+
+#if !defined(_WIN32)
+TEST(ClapPlugin, ALinuxHostWithoutTimersOrDescriptorsGetsNoEditor) {
+  ClapTestHost host;
+  host.offersEditorLoop = false;
+  std::string error;
+  ASSERT_TRUE(host.open(error)) << error;
+  const auto* gui =
+      static_cast<const clap::PluginGui*>(host.plugin->get_extension(host.plugin, clap::kExtGui));
+  if (gui == nullptr) GTEST_SKIP() << "no window system (no DISPLAY)";
+  EXPECT_FALSE(gui->create(host.plugin, clap::kWindowApiX11, false));
+  ASSERT_FALSE(host.logged.empty());
+  EXPECT_NE(host.logged.back().find("timer-support"), std::string::npos);
+}
+#endif
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
     host.vendor = "Halvo";
     host.url = "";
     host.version = "1";
-    host.get_extension = &ClapTestHost::extensionOf;
+    host.get_extension = &ClapTestHost::extensionOfHost;
     host.request_restart = host.request_process = host.request_callback = &ClapTestHost::nothing;
   }
   ~ClapTestHost() { close(); }
@@ -53,6 +53,11 @@ public:
   }
 
   void setAudioThread(std::thread::id id) { audioThread = id; }
+
+  /// Whether the host offers timer-support and posix-fd-support (it does unless told otherwise).
+  bool offersEditorLoop = true;
+  std::vector<clap::Id> timers;  // registered, not yet unregistered
+  std::vector<int> descriptors;
 
   double value(clap::Id id) const {
     double v = -1e9;
@@ -95,7 +100,45 @@ private:
     if (std::strcmp(id, clap::kExtLog) == 0) return &kLog;
     if (std::strcmp(id, clap::kExtParams) == 0) return &kParams;
     if (std::strcmp(id, clap::kExtState) == 0) return &kState;
+    static const clap::HostTimerSupport kTimers = {registerTimer, unregisterTimer};
+    static const clap::HostPosixFdSupport kDescriptors = {registerFd, modifyFd, unregisterFd};
+    if (std::strcmp(id, clap::kExtTimerSupport) == 0) return &kTimers;
+    if (std::strcmp(id, clap::kExtPosixFdSupport) == 0) return &kDescriptors;
     return nullptr;
+  }
+  static const void* CLAP_CALL extensionOfHost(const clap::Host* h, const char* id) {
+    const bool loop =
+        std::strcmp(id, clap::kExtTimerSupport) == 0 || std::strcmp(id, clap::kExtPosixFdSupport) == 0;
+    return loop && !of(h).offersEditorLoop ? nullptr : extensionOf(h, id);
+  }
+  static bool CLAP_CALL registerTimer(const clap::Host* h, uint32_t, clap::Id* id) {
+    of(h).onMain("timer_support.register_timer");
+    *id = static_cast<clap::Id>(100 + of(h).timers.size());
+    of(h).timers.push_back(*id);
+    return true;
+  }
+  static bool CLAP_CALL unregisterTimer(const clap::Host* h, clap::Id id) {
+    of(h).onMain("timer_support.unregister_timer");
+    auto& t = of(h).timers;
+    for (auto i = t.begin(); i != t.end(); ++i)
+      if (*i == id) return t.erase(i), true;
+    return false;
+  }
+  static bool CLAP_CALL registerFd(const clap::Host* h, int fd, uint32_t) {
+    of(h).onMain("posix_fd_support.register_fd");
+    of(h).descriptors.push_back(fd);
+    return fd >= 0;
+  }
+  static bool CLAP_CALL modifyFd(const clap::Host* h, int, uint32_t) {
+    of(h).onMain("posix_fd_support.modify_fd");
+    return true;
+  }
+  static bool CLAP_CALL unregisterFd(const clap::Host* h, int fd) {
+    of(h).onMain("posix_fd_support.unregister_fd");
+    auto& d = of(h).descriptors;
+    for (auto i = d.begin(); i != d.end(); ++i)
+      if (*i == fd) return d.erase(i), true;
+    return false;
   }
   static void CLAP_CALL nothing(const clap::Host*) {}
   static bool CLAP_CALL isMain(const clap::Host* h) { return std::this_thread::get_id() == of(h).mainThread; }

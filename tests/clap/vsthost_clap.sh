@@ -4,7 +4,8 @@
 # render: vsthost's render of the module equals the VST 2.4 library's bit for bit at the same
 #   positions, given to the module as plain values (printed to 17 digits, so that each plain value's
 #   position is the VST 2.4 one exactly), in blocks of 512 and of 37; bench runs both.
-# qtractor_scan: Qtractor's scanner lists the module as a stereo real-time plug-in.
+# qtractor_scan: Qtractor's scanner lists the module as a stereo real-time plug-in, with an editor
+#   when there is a display.
 # Exit 77 when the tool a case needs is missing.
 set -u
 case=$1 vsthost=$2 wavcompare=$3 vst=$4 clap=$5 work=$6
@@ -38,6 +39,10 @@ qtractor_scan)
   line=$(grep '^CLAP|Veltran|2:2|' scan.txt) || fail "no Veltran line: $(cat scan.txt)"
   flags=$(echo "$line" | cut -d'|' -f6)
   echo ",$flags," | grep -q ',RT,' || fail "no real-time flag: $line"
+  # The editor is offered where there is a display to show it on.
+  if [ -n "${DISPLAY:-}" ]; then
+    echo ",$flags," | grep -q ',GUI,' || fail "no GUI flag: $line"
+  fi
   echo "$line"
   ;;
 *) fail "unknown case $case" ;;
