@@ -14,6 +14,10 @@
 #include "clap/ClapTestHost.h"
 #include "effect/HostParameters.h"
 #include "platform/TopLevelWindow.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 #include "support/RecordingHost.h"
 
 namespace {
@@ -480,13 +484,17 @@ TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
   EXPECT_FALSE(gui->set_scale(p, 2.0));  // not scaled until the scalable editor exists
   EXPECT_FALSE(gui->can_resize(p));
   EXPECT_FALSE(gui->set_size(p, 800, 400));
-  std::unique_ptr<TopLevelWindow> parent = TopLevelWindow::open("clap test", 660, 289);
-  if (!parent) GTEST_SKIP() << "no host window";
   clap::Window window{};
   window.api = api;
 #if defined(_WIN32)
-  window.win32 = parent->parentHandle();
+  // The host's window: a plain one of the system's classes.
+  HWND parent = CreateWindowExA(0, "STATIC", "clap test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 340,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(parent, nullptr);
+  window.win32 = parent;
 #else
+  std::unique_ptr<TopLevelWindow> parent = TopLevelWindow::open("clap test", 660, 289);
+  if (!parent) GTEST_SKIP() << "no host window";
   window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent->parentHandle()));
 #endif
   ASSERT_TRUE(gui->set_parent(p, &window));
@@ -518,6 +526,9 @@ TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
   ASSERT_TRUE(gui->set_parent(p, &window));
   host.close();
   EXPECT_TRUE(host.wrongThreadCalls.empty());
+#if defined(_WIN32)
+  DestroyWindow(parent);
+#endif
 }
 
 #if !defined(_WIN32)
