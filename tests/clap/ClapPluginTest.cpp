@@ -345,7 +345,7 @@ struct Streams {
                          uint64_t step = self.bytes.size() - self.readAt;
                          if (step > n) step = n;
                          if (step > 5) step = 5;
-                         std::memcpy(b, self.bytes.data() + self.readAt, step);
+                         if (step > 0) std::memcpy(b, self.bytes.data() + self.readAt, step);
                          self.readAt += step;
                          return static_cast<int64_t>(step);
                        }};
