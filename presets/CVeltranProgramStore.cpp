@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "parameters/EffectIdentity.h"
 #include "parameters/CVeltranParameterTable.h"
+#include "parameters/EffectIdentity.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/DynamicLibrary.h"
 #include "bindings/vst2/VstAbi.h"
+#include "platform/DynamicLibrary.h"
 #include "tools/HostedPlugin.h"
 
 class HostedVst2Plugin : public HostedPlugin {
