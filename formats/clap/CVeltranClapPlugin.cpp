@@ -24,6 +24,8 @@ constexpr std::size_t kLargestState = 1u << 20;
 
 // The gain reduction's read-only parameter is told the host when it moves by this much (dB).
 constexpr double kReductionStepDb = 0.01;
+// The same step as a ratio of the gain left, 1 - 10^(-0.01 / 20), a little under it.
+constexpr double kReductionStepRatio = 0.00115;
 
 const clap::AudioPortInfo kMainPort = {
     0, "Main", clap::audio_port_flag::kIsMain, 2, clap::kPortStereo, 0,
@@ -288,10 +290,10 @@ void CVeltranClapPlugin::deliverEvents(const clap::OutputEvents* out) {
     if (!taken) return;  // the host's list is full: the rest go next time
     toHost.pop();
   }
-  // The logarithm only when the follower moved since the last block.
-  const double follower = effect.meters().gainReduction;
-  if (follower == lastFollower) return;
-  lastFollower = follower;
+  // The logarithm only when the gain left (1 - the follower) moved by the step's ratio since the
+  // value last told.
+  const double remaining = 1.0 - effect.meters().gainReduction;
+  if (std::fabs(remaining - reportedRemaining) < kReductionStepRatio * reportedRemaining) return;
   const double reduction = effect.gainReductionDb();
   if (std::fabs(reduction - reportedReduction) >= kReductionStepDb) {
     clap::EventParamValue event{};
@@ -300,7 +302,10 @@ void CVeltranClapPlugin::deliverEvents(const clap::OutputEvents* out) {
     event.note_id = -1;
     event.port_index = event.channel = event.key = -1;
     event.value = reduction;
-    if (out->try_push(out, &event.header)) reportedReduction = reduction;
+    if (out->try_push(out, &event.header)) {
+      reportedReduction = reduction;
+      reportedRemaining = remaining;
+    }
   }
 }
 

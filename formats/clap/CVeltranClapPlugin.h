@@ -143,7 +143,7 @@ private:
   ClapEventQueue toHost;
   /// The gain reduction last told the host, in dB (audio thread, or flush's thread).
   double reportedReduction = 0.0;
-  double lastFollower = 0.0;
+  double reportedRemaining = 1.0;  // 1 - the follower, at the value last told
   /// Set once init has built the programs: the factory program's values are no user's changes.
   bool reporting = false;
   std::atomic<bool> active{false};

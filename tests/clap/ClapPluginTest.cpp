@@ -4,6 +4,7 @@
 // renders compare bits: the same positions must give the same samples in both formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -252,6 +253,8 @@ TEST(ClapPlugin, HostileValuesAreClampedOrRefusedAndTheOutputStaysFinite) {
   }
   EXPECT_GE(run.host.value(18), 0.0);
   EXPECT_LE(run.host.value(18), 60.0);
+  // Without an editor the only values the plug-in sends are the gain reduction's, as it moves.
+  EXPECT_NE(std::count(run.output.types.begin(), run.output.types.end(), clap::event_type::kParamValue), 0);
 }
 
 TEST(ClapPlugin, TheParametersAreTheRealUnitSet) {
