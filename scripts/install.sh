@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Linux build of Veltran where hosts look for VST 2.4, VST3 and LV2 plug-ins, or
-# removes it.
+# Installs the Linux build of Veltran where hosts look for VST 2.4, VST3, CLAP and LV2 plug-ins,
+# or removes it.
 #
 #   install.sh               for the current user: ~/.vst/Veltran.so, ~/.vst3/Veltran.vst3/,
-#                            ~/.lv2/Veltran.lv2/, ~/.local/bin/vsthost
+#                            ~/.clap/Veltran.clap, ~/.lv2/Veltran.lv2/, ~/.local/bin/vsthost
 #   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so,
-#                            /usr/lib/vst3/Veltran.vst3/, /usr/lib/lv2/Veltran.lv2/,
+#                            /usr/lib/vst3/Veltran.vst3/, /usr/lib/clap/Veltran.clap,
+#                            /usr/lib/lv2/Veltran.lv2/,
 #                            /usr/local/bin/vsthost
 #   install.sh --uninstall [--system]   removes what the matching install put there
 #   install.sh --from DIR    takes the files from DIR
@@ -22,7 +23,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -54,12 +55,14 @@ if [ "$scope" = user ]; then
   plugin_dir=$HOME/.vst
   lv2_dir=$HOME/.lv2
   vst3_dir=$HOME/.vst3
+  clap_dir=$HOME/.clap
   bin_dir=$HOME/.local/bin
   manifest=$destdir$data_home/Halvo/Veltran/install-manifest.txt
 else
   plugin_dir=/usr/lib/vst
   lv2_dir=/usr/lib/lv2
   vst3_dir=/usr/lib/vst3
+  clap_dir=/usr/lib/clap
   bin_dir=/usr/local/bin
   manifest=$destdir/usr/local/share/Halvo/Veltran/install-manifest.txt
 fi
@@ -77,6 +80,7 @@ items=(
   "$bundle/Veltran_ui.so|$lv2_dir|755"
   "$vst3_bundle/Contents/x86_64-linux/Veltran.so|$vst3_dir|755"
   "$vst3_bundle/Contents/Resources/moduleinfo.json|$vst3_dir|644"
+  "Veltran.clap|$clap_dir|644"
   "vsthost|$bin_dir|755"
 )
 

@@ -25,6 +25,8 @@ tree "$home" >"$tmp/before"
 check "install for the user" as_user
 check "Veltran.so is in ~/.vst, as built, mode 644" \
   eval 'cmp "$bin/Veltran.so" "$home/.vst/Veltran.so" && [ "$(stat -c %a "$home/.vst/Veltran.so")" = 644 ]'
+check "Veltran.clap is in ~/.clap, as built, mode 644" \
+  eval 'cmp "$bin/Veltran.clap" "$home/.clap/Veltran.clap" && [ "$(stat -c %a "$home/.clap/Veltran.clap")" = 644 ]'
 check "vsthost is in ~/.local/bin, as built, mode 755" \
   eval 'cmp "$bin/vsthost" "$home/.local/bin/vsthost" && [ "$(stat -c %a "$home/.local/bin/vsthost")" = 755 ]'
 check "the installed vsthost loads the installed library" \
@@ -48,7 +50,7 @@ check "a second install succeeds" as_user
 check "it puts a new file in place rather than writing into the one a host may have mapped" \
   test "$(stat -c %i "$home/.vst/Veltran.so")" != "$inode"
 check "the manifest records each file once" \
-  eval '[ "$(grep -c "^file" "$home/.local/share/Halvo/Veltran/install-manifest.txt")" = 9 ]'
+  eval '[ "$(grep -c "^file" "$home/.local/share/Halvo/Veltran/install-manifest.txt")" = 10 ]'
 
 check "uninstall" as_user --uninstall
 check "uninstall leaves the tree as it was before the install (other plug-in and preset kept)" \
@@ -71,8 +73,9 @@ check "... and changes nothing" eval 'tree "$home" | diff "$tmp/before" -'
 destdir=$tmp/root
 mkdir -p "$destdir"
 check "install --system under DESTDIR" env DESTDIR="$destdir" bash "$install" --system
-check "--system puts Veltran.so into /usr/lib/vst, the bundles into /usr/lib/lv2 and /usr/lib/vst3, vsthost into /usr/local/bin" \
+check "--system puts Veltran.so into /usr/lib/vst, the bundles into /usr/lib/lv2 and /usr/lib/vst3, Veltran.clap into /usr/lib/clap, vsthost into /usr/local/bin" \
   eval 'cmp "$bin/Veltran.so" "$destdir/usr/lib/vst/Veltran.so" && cmp "$bin/vsthost" "$destdir/usr/local/bin/vsthost" &&
+    cmp "$bin/Veltran.clap" "$destdir/usr/lib/clap/Veltran.clap" &&
     diff -r "$bundle" "$destdir/usr/lib/lv2/Veltran.lv2" && diff -r "$vst3" "$destdir/usr/lib/vst3/Veltran.vst3"'
 check "uninstall --system removes everything it made" \
   eval 'DESTDIR="$destdir" bash "$install" --system --uninstall && [ -z "$(ls -A "$destdir")" ]'
