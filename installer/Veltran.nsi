@@ -1,9 +1,12 @@
-; The Windows setup program: the plug-in editions as components (today the VST 2.4 DLLs: the
-; 32-bit one always offered, the 64-bit one on 64-bit Windows), the preset folder that each DLL's
+; The Windows setup program: the plug-in editions as components (the VST 2.4 DLLs, the VST3 bundle
+; and the CLAP modules: each edition's 32-bit part always offered, its 64-bit part on 64-bit
+; Windows; VST3 and CLAP into the folders every host of theirs scans, Common Files\VST3 and
+; Common Files\CLAP), the preset folder that each DLL's
 ; process looks for, made writable for standard users, the manual, and an uninstaller listed in
 ; Add/Remove Programs. scripts/package.sh builds it on Linux:
 ;
 ;   makensis -DVERSION=3.4 -DVERSION_QUAD=3.4.0.0 -DSITE_URL=https://... -DDLL32=... -DDLL64=...
+;            -DVST3_32=... -DVST3_64=... -DVST3_MODULEINFO=... -DCLAP32=... -DCLAP64=...
 ;            -DMANUAL=... -DFONTS_LICENCE=... -DICON=... -DSIDE_BITMAP=... -DOUTFILE=...
 ;            installer/Veltran.nsi
 ;
@@ -274,11 +277,50 @@ Section "VST 2.4 plug-in, 32-bit" SecVst32
   Call Installed
 SectionEnd
 
-; (The VST3 and CLAP sections go here.)
+; The VST3 bundle keeps its layout, one module per architecture below Contents, the class list
+; beside them; a host of either width finds the bundle in the Common Files folder of its own width.
+!macro Vst3Section NAME SECTION DIR ARCH MODULE VALUE
+  Section "${NAME}" ${SECTION}
+    !insertmacro Say "Installing the ${NAME} into ${DIR}"
+    ${DisableX64FSRedirection}
+    CreateDirectory "${DIR}\Veltran.vst3\Contents\${ARCH}"
+    SetOutPath "${DIR}\Veltran.vst3\Contents\${ARCH}"
+    File "/oname=Veltran.vst3" "${MODULE}"
+    CreateDirectory "${DIR}\Veltran.vst3\Contents\Resources"
+    SetOutPath "${DIR}\Veltran.vst3\Contents\Resources"
+    File "/oname=moduleinfo.json" "${VST3_MODULEINFO}"
+    ${EnableX64FSRedirection}
+    Push "${DIR}\Veltran.vst3\Contents\${ARCH}\Veltran.vst3"
+    Push "${VALUE}"
+    Call Installed
+  SectionEnd
+!macroend
+!insertmacro Vst3Section "64-bit VST3 plug-in" SecVst3_64 "$COMMONFILES64\VST3" x86_64-win "${VST3_64}" Veltran64Vst3
+!insertmacro Vst3Section "32-bit VST3 plug-in" SecVst3_32 "$COMMONFILES32\VST3" x86-win "${VST3_32}" Veltran32Vst3
+
+!macro ClapSection NAME SECTION DIR MODULE VALUE
+  Section "${NAME}" ${SECTION}
+    !insertmacro Say "Installing the ${NAME} into ${DIR}"
+    ${DisableX64FSRedirection}
+    CreateDirectory "${DIR}"
+    SetOutPath "${DIR}"
+    File "/oname=Veltran.clap" "${MODULE}"
+    ${EnableX64FSRedirection}
+    Push "${DIR}\Veltran.clap"
+    Push "${VALUE}"
+    Call Installed
+  SectionEnd
+!macroend
+!insertmacro ClapSection "64-bit CLAP plug-in" SecClap64 "$COMMONFILES64\CLAP" "${CLAP64}" Veltran64Clap
+!insertmacro ClapSection "32-bit CLAP plug-in" SecClap32 "$COMMONFILES32\CLAP" "${CLAP32}" Veltran32Clap
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecVst64} "Veltran.dll for 64-bit hosts, as a VST 2.4 plug-in."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecVst32} "Veltran.dll for 32-bit hosts, as a VST 2.4 plug-in."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVst3_64} "Veltran.vst3 for 64-bit VST3 hosts, into Common Files\VST3."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVst3_32} "Veltran.vst3 for 32-bit VST3 hosts, into Common Files\VST3 of 32-bit programs."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecClap64} "Veltran.clap for 64-bit CLAP hosts, into Common Files\CLAP."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecClap32} "Veltran.clap for 32-bit CLAP hosts, into Common Files\CLAP of 32-bit programs."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; After a file of an edition is written: its size to the log, and the copy an earlier install
@@ -423,6 +465,8 @@ Section "-Finish"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${IfNot} ${RunningX64}
     DeleteRegValue HKLM "${UNINSTALL_KEY}" "Veltran64Dll"
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "Veltran64Vst3"
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "Veltran64Clap"
   ${EndIf}
   !insertmacro Log "uninstaller: $INSTDIR\Uninstall.exe; EstimatedSize $R9 KiB"
 
@@ -465,6 +509,24 @@ Function CheckBeforeWriting
     Push "$Dir32\Veltran.dll"
     Call CheckWritable
   ${EndIf}
+  ${DisableX64FSRedirection}
+  ${If} ${SectionIsSelected} ${SecVst3_64}
+    Push "$COMMONFILES64\VST3\Veltran.vst3\Contents\x86_64-win\Veltran.vst3"
+    Call CheckWritable
+  ${EndIf}
+  ${If} ${SectionIsSelected} ${SecVst3_32}
+    Push "$COMMONFILES32\VST3\Veltran.vst3\Contents\x86-win\Veltran.vst3"
+    Call CheckWritable
+  ${EndIf}
+  ${If} ${SectionIsSelected} ${SecClap64}
+    Push "$COMMONFILES64\CLAP\Veltran.clap"
+    Call CheckWritable
+  ${EndIf}
+  ${If} ${SectionIsSelected} ${SecClap32}
+    Push "$COMMONFILES32\CLAP\Veltran.clap"
+    Call CheckWritable
+  ${EndIf}
+  ${EnableX64FSRedirection}
   ${If} ${RunningX64}
     SetRegView 64
   ${EndIf}
@@ -493,9 +555,13 @@ Function .onInit
     Call NormaliseFolder
     Pop $Dir64
   ${Else}
-    ; No 64-bit plug-in on 32-bit Windows: the component is neither chosen nor shown.
+    ; No 64-bit plug-in on 32-bit Windows: the components are neither chosen nor shown.
     !insertmacro UnselectSection ${SecVst64}
     SectionSetText ${SecVst64} ""
+    !insertmacro UnselectSection ${SecVst3_64}
+    SectionSetText ${SecVst3_64} ""
+    !insertmacro UnselectSection ${SecClap64}
+    SectionSetText ${SecClap64} ""
   ${EndIf}
   SetRegView 32
   Push "$PROGRAMFILES32\VSTPlugins"
@@ -519,6 +585,10 @@ FunctionEnd
 Function CheckSomethingChosen
   ${IfNot} ${SectionIsSelected} ${SecVst64}
   ${AndIfNot} ${SectionIsSelected} ${SecVst32}
+  ${AndIfNot} ${SectionIsSelected} ${SecVst3_64}
+  ${AndIfNot} ${SectionIsSelected} ${SecVst3_32}
+  ${AndIfNot} ${SectionIsSelected} ${SecClap64}
+  ${AndIfNot} ${SectionIsSelected} ${SecClap32}
     MessageBox MB_ICONEXCLAMATION "Choose at least one plug-in to install."
     Abort
   ${EndIf}
@@ -577,6 +647,14 @@ Function un.onInit
   ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 64-bit plug-in, $0" ${|}
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Veltran32Dll"
   ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 32-bit plug-in, $0" ${|}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Veltran64Vst3"
+  ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 64-bit VST3 plug-in, $0" ${|}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Veltran32Vst3"
+  ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 32-bit VST3 plug-in, $0" ${|}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Veltran64Clap"
+  ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 64-bit CLAP plug-in, $0" ${|}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Veltran32Clap"
+  ${IfThen} $0 != "" ${|} StrCpy $UnText "$UnText$\r$\n    the 32-bit CLAP plug-in, $0" ${|}
   StrCpy $UnText "$UnText$\r$\n    the manual and this uninstaller, $INSTDIR"
   StrCpy $UnText "$UnText$\r$\n$\r$\nYour presets stay where they are, in the Halvo\Plug-In Settings\Veltran folders, for the next time you install Veltran."
 FunctionEnd
@@ -617,6 +695,44 @@ Function un.RemovePlugin
   Pop $0
 FunctionEnd
 
+; Deletes the module recorded under the value on the stack, a file named Veltran.vst3 or
+; Veltran.clap; for a VST3 module also its bundle's class list, and the bundle's folders once empty.
+; In: the value name, then the words for the detail line, on the stack.
+Function un.RemoveModule
+  Exch $0 ; value name
+  Exch
+  Exch $2 ; what it is, for the user
+  Push $1
+  Push $3
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" $0
+  StrCpy $1 $0 "" -13
+  ${If} $1 == "\Veltran.clap"
+  ${OrIf} $1 == "\Veltran.vst3"
+    ${GetParent} $0 $1
+    SetDetailsPrint listonly
+    DetailPrint "Removing the $2 from $1"
+    SetDetailsPrint none
+    ${DisableX64FSRedirection}
+    Delete /REBOOTOK $0
+    StrCpy $3 $0 "" -13
+    ${If} $3 == "\Veltran.vst3"
+      ; ...\Veltran.vst3\Contents\<arch>\Veltran.vst3
+      ${GetParent} $1 $3 ; Contents
+      Delete "$3\Resources\moduleinfo.json"
+      RMDir "$1"
+      RMDir "$3\Resources"
+      RMDir "$3"
+      ${GetParent} $3 $3 ; Veltran.vst3
+      RMDir "$3"
+    ${EndIf}
+    ${EnableX64FSRedirection}
+  ${EndIf}
+  Pop $3
+  Pop $1
+  Pop $2
+  Pop $0
+FunctionEnd
+
 ; The preset folders and the .prg files in them are the user's and stay.
 Section "Uninstall"
   SetDetailsPrint none
@@ -626,7 +742,18 @@ Section "Uninstall"
   Push "32-bit plug-in"
   Push "Veltran32Dll"
   Call un.RemovePlugin
-  ; (The VST3 and CLAP editions are removed here.)
+  Push "64-bit VST3 plug-in"
+  Push "Veltran64Vst3"
+  Call un.RemoveModule
+  Push "32-bit VST3 plug-in"
+  Push "Veltran32Vst3"
+  Call un.RemoveModule
+  Push "64-bit CLAP plug-in"
+  Push "Veltran64Clap"
+  Call un.RemoveModule
+  Push "32-bit CLAP plug-in"
+  Push "Veltran32Clap"
+  Call un.RemoveModule
   SetDetailsPrint listonly
   DetailPrint "Removing the manual, the Start menu entry and the uninstaller"
   SetDetailsPrint none

@@ -126,6 +126,10 @@ mv -f "$dist/.$linux.tar.gz.part" "$dist/$linux.tar.gz"
 
 makensis -V2 -DVERSION="$version" -DVERSION_QUAD="$quad" -DSITE_URL="$site_url" \
   -DDLL32="$stage/$windows/win32/Veltran.dll" -DDLL64="$stage/$windows/win64/Veltran.dll" \
+  -DVST3_32="$stage/$windows/Veltran.vst3/Contents/x86-win/Veltran.vst3" \
+  -DVST3_64="$stage/$windows/Veltran.vst3/Contents/x86_64-win/Veltran.vst3" \
+  -DVST3_MODULEINFO="$stage/$windows/Veltran.vst3/Contents/Resources/moduleinfo.json" \
+  -DCLAP32="$stage/$windows/win32/Veltran.clap" -DCLAP64="$stage/$windows/win64/Veltran.clap" \
   -DMANUAL="$stage/$windows/Veltran Manual.txt" -DFONTS_LICENCE="$stage/$windows/LICENSE-fonts.txt" \
   -DICON="$root/resources/Veltran.ico" -DSIDE_BITMAP="$root/resources/SetupSide.bmp" \
   -DOUTFILE="$dist/.$setup.part" "$root/installer/Veltran.nsi" || fail "makensis failed"

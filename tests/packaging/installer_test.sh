@@ -67,6 +67,19 @@ battery() {
 unzip -q "$dist/Veltran-$version-windows.zip" -d "$tmp/zip"
 dll32=$tmp/zip/Veltran-$version-windows/win32/Veltran.dll
 dll64=$tmp/zip/Veltran-$version-windows/win64/Veltran.dll
+clap32=$tmp/zip/Veltran-$version-windows/win32/Veltran.clap
+clap64=$tmp/zip/Veltran-$version-windows/win64/Veltran.clap
+vst3=$tmp/zip/Veltran-$version-windows/Veltran.vst3/Contents
+# installed_editions C: the VST3 bundles and CLAP modules where the silent install of 64-bit
+# Windows puts them (Common Files of each width), equal to the zip's.
+installed_editions() {
+  cmp "$vst3/x86_64-win/Veltran.vst3" "$1/Program Files/Common Files/VST3/Veltran.vst3/Contents/x86_64-win/Veltran.vst3" &&
+    cmp "$vst3/Resources/moduleinfo.json" "$1/Program Files/Common Files/VST3/Veltran.vst3/Contents/Resources/moduleinfo.json" &&
+    cmp "$vst3/x86-win/Veltran.vst3" "$1/Program Files (x86)/Common Files/VST3/Veltran.vst3/Contents/x86-win/Veltran.vst3" &&
+    cmp "$vst3/Resources/moduleinfo.json" "$1/Program Files (x86)/Common Files/VST3/Veltran.vst3/Contents/Resources/moduleinfo.json" &&
+    cmp "$clap64" "$1/Program Files/Common Files/CLAP/Veltran.clap" &&
+    cmp "$clap32" "$1/Program Files (x86)/Common Files/CLAP/Veltran.clap"
+}
 
 # --- 64-bit Windows ------------------------------------------------------------------------------
 
@@ -74,6 +87,11 @@ log64="$c64/Program Files/Halvo/Veltran/install.log"
 check "64-bit: the silent install succeeds" w64 "$setup" /S
 check "64-bit: the 64-bit DLL is in C:\\Program Files\\VSTPlugins" cmp "$dll64" "$c64/Program Files/VSTPlugins/Veltran.dll"
 check "64-bit: the 32-bit DLL is in C:\\Program Files (x86)\\VSTPlugins" cmp "$dll32" "$c64/Program Files (x86)/VSTPlugins/Veltran.dll"
+check "64-bit: the VST3 bundle and the CLAP module of each width are in Common Files\\VST3 and Common Files\\CLAP of that width" \
+  installed_editions "$c64"
+check "... and the log says so in the user's words" \
+  eval 'contains "$log64" "Installing the 64-bit VST3 plug-in into C:\\Program Files\\Common Files\\VST3" &&
+    contains "$log64" "Installing the 32-bit CLAP plug-in into C:\\Program Files (x86)\\Common Files\\CLAP"'
 check "64-bit: both preset folders exist" test -d "$c64/Program Files/$presets" -a -d "$c64/Program Files (x86)/$presets"
 check "64-bit: the log shows the grant to Users on each preset folder, icacls exit 0" \
   eval 'contains "$log64" "icacls \"C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0" &&
@@ -147,6 +165,9 @@ check "64-bit: the silent uninstall starts" w64 'C:\Program Files\Halvo\Veltran\
 check "64-bit: the uninstall finishes" wine_env_poll 600 test ! -e "$c64/Program Files/Halvo/Veltran"
 check "64-bit: the DLLs and the Start menu entry are removed" \
   test ! -e "$c64/VST/x64/Veltran.dll" -a ! -e "$c64/VST/x86/Veltran.dll" -a ! -e "$c64/ProgramData/Microsoft/Windows/Start Menu/Programs/Veltran"
+check "64-bit: the VST3 bundles and the CLAP modules are removed, folders and all" \
+  test ! -e "$c64/Program Files/Common Files/VST3/Veltran.vst3" -a ! -e "$c64/Program Files (x86)/Common Files/VST3/Veltran.vst3" \
+    -a ! -e "$c64/Program Files/Common Files/CLAP/Veltran.clap" -a ! -e "$c64/Program Files (x86)/Common Files/CLAP/Veltran.clap"
 check "64-bit: the uninstall entry is removed" eval '! w64 reg query "$key" /reg:64 && ! w64 reg query "$key" /reg:32'
 check "64-bit: both preset folders and the .prg files in them are kept" \
   eval 'cmp "$tmp/Mine.prg" "$c64/Program Files/$presets/Mine.prg" && cmp "$tmp/Mine.prg" "$c64/Program Files (x86)/$presets/Mine.prg"'
@@ -180,6 +201,10 @@ check "32-bit: the silent install succeeds" w32 "$setup" /S
 check "32-bit: the 32-bit DLL is in C:\\Program Files\\VSTPlugins, and nothing more" \
   eval 'cmp "$dll32" "$c32/Program Files/VSTPlugins/Veltran.dll" && [ ! -e "$c32/Program Files (x86)" ] &&
     ! w32 reg query "$key" /v Veltran64Dll'
+check "32-bit: the 32-bit VST3 bundle and CLAP module are in Common Files, and no 64-bit one" \
+  eval 'cmp "$vst3/x86-win/Veltran.vst3" "$c32/Program Files/Common Files/VST3/Veltran.vst3/Contents/x86-win/Veltran.vst3" &&
+    cmp "$clap32" "$c32/Program Files/Common Files/CLAP/Veltran.clap" &&
+    [ ! -e "$c32/Program Files/Common Files/VST3/Veltran.vst3/Contents/x86_64-win" ]'
 check "32-bit: the preset folder exists and Users got their grant, icacls exit 0" \
   eval 'test -d "$c32/Program Files/$presets" && [ "$(grep -c "^icacls" "$log32")" = 1 ] &&
     contains "$log32" "icacls \"C:\\Program Files\\Halvo\\Plug-In Settings\\Veltran\" /grant *S-1-5-32-545:(OI)(CI)M: exit 0"'
@@ -188,6 +213,7 @@ check "32-bit: the installed DLL passes the battery from where it was installed"
 check "32-bit: the silent uninstall" \
   eval 'w32 "C:\\Program Files\\Halvo\\Veltran\\Uninstall.exe" /S && wine_env_poll 600 test ! -e "$c32/Program Files/Halvo/Veltran"'
 check "32-bit: the DLL and the uninstall entry are removed, the preset folder kept" \
-  eval 'test ! -e "$c32/Program Files/VSTPlugins/Veltran.dll" -a -d "$c32/Program Files/$presets" && ! w32 reg query "$key"'
+  eval 'test ! -e "$c32/Program Files/VSTPlugins/Veltran.dll" -a ! -e "$c32/Program Files/Common Files/VST3/Veltran.vst3" \
+    -a ! -e "$c32/Program Files/Common Files/CLAP/Veltran.clap" -a -d "$c32/Program Files/$presets" && ! w32 reg query "$key"'
 
 checks_report installer
