@@ -279,9 +279,9 @@ SectionEnd
 
 ; The VST3 bundle keeps its layout, one module per architecture below Contents, the class list
 ; beside them; a host of either width finds the bundle in the Common Files folder of its own width.
-!macro Vst3Section NAME SECTION DIR ARCH MODULE VALUE
+!macro Vst3Section NAME WHICH SECTION DIR ARCH MODULE VALUE
   Section "${NAME}" ${SECTION}
-    !insertmacro Say "Installing the ${NAME} into ${DIR}"
+    !insertmacro Say "Installing the ${WHICH} into ${DIR}"
     ${DisableX64FSRedirection}
     CreateDirectory "${DIR}\Veltran.vst3\Contents\${ARCH}"
     SetOutPath "${DIR}\Veltran.vst3\Contents\${ARCH}"
@@ -295,12 +295,12 @@ SectionEnd
     Call Installed
   SectionEnd
 !macroend
-!insertmacro Vst3Section "64-bit VST3 plug-in" SecVst3_64 "$COMMONFILES64\VST3" x86_64-win "${VST3_64}" Veltran64Vst3
-!insertmacro Vst3Section "32-bit VST3 plug-in" SecVst3_32 "$COMMONFILES32\VST3" x86-win "${VST3_32}" Veltran32Vst3
+!insertmacro Vst3Section "VST3 plug-in, 64-bit" "64-bit VST3 plug-in" SecVst3_64 "$COMMONFILES64\VST3" x86_64-win "${VST3_64}" Veltran64Vst3
+!insertmacro Vst3Section "VST3 plug-in, 32-bit" "32-bit VST3 plug-in" SecVst3_32 "$COMMONFILES32\VST3" x86-win "${VST3_32}" Veltran32Vst3
 
-!macro ClapSection NAME SECTION DIR MODULE VALUE
+!macro ClapSection NAME WHICH SECTION DIR MODULE VALUE
   Section "${NAME}" ${SECTION}
-    !insertmacro Say "Installing the ${NAME} into ${DIR}"
+    !insertmacro Say "Installing the ${WHICH} into ${DIR}"
     ${DisableX64FSRedirection}
     CreateDirectory "${DIR}"
     SetOutPath "${DIR}"
@@ -311,8 +311,8 @@ SectionEnd
     Call Installed
   SectionEnd
 !macroend
-!insertmacro ClapSection "64-bit CLAP plug-in" SecClap64 "$COMMONFILES64\CLAP" "${CLAP64}" Veltran64Clap
-!insertmacro ClapSection "32-bit CLAP plug-in" SecClap32 "$COMMONFILES32\CLAP" "${CLAP32}" Veltran32Clap
+!insertmacro ClapSection "CLAP plug-in, 64-bit" "64-bit CLAP plug-in" SecClap64 "$COMMONFILES64\CLAP" "${CLAP64}" Veltran64Clap
+!insertmacro ClapSection "CLAP plug-in, 32-bit" "32-bit CLAP plug-in" SecClap32 "$COMMONFILES32\CLAP" "${CLAP32}" Veltran32Clap
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecVst64} "Veltran.dll for 64-bit hosts, as a VST 2.4 plug-in."
