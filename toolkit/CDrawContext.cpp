@@ -1,5 +1,7 @@
 #include "toolkit/CDrawContext.h"
 
+#include <algorithm>
+
 #include "toolkit/CBitmap.h"
 #include "toolkit/CFontRenderer.h"
 
@@ -47,7 +49,11 @@ void CDrawContext::fillRect(const CRect& r) {
   const std::uint32_t p = fillColor.toPixel();
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint32_t* row = target.row(y);
-    for (int x = area.left; x < area.right; ++x) row[x] = fillColor.alpha == 255 ? p : blend(row[x], p);
+    if (fillColor.alpha == 255) {
+      std::fill(row + area.left, row + area.right, p);
+      continue;
+    }
+    for (int x = area.left; x < area.right; ++x) row[x] = blend(row[x], p);
   }
 }
 

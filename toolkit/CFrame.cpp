@@ -8,13 +8,9 @@
 #include "toolkit/CPopupMenuView.h"
 #include "toolkit/CView.h"
 
-namespace {
-
-int supportedScale(int percent) {
+int CFrame::supportedScale(int percent) {
   return percent <= 112 ? 100 : std::min((percent + 12) / 25 * 25, 200);
 }
-
-}  // namespace
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor, int scale)
     : size(0, 0, std::max(size.width(), 0), std::max(size.height(), 0)),
@@ -62,9 +58,13 @@ void CFrame::redraw(const CRect& area) {
   context.setClipRect(area);
   const CRect visible = context.getClipRect();
   if (visible.isEmpty()) return;
-  // Parts that the background does not cover show black.
-  context.setFillColor(kBlackCColor);
-  context.fillRect(CRect(visible.left - 1, visible.top - 1, visible.right, visible.bottom));
+  // Parts that the background does not cover show black (it is drawn opaque).
+  const bool covered =
+      background && background->getWidth() >= visible.right && background->getHeight() >= visible.bottom;
+  if (!covered) {
+    context.setFillColor(kBlackCColor);
+    context.fillRect(CRect(visible.left - 1, visible.top - 1, visible.right, visible.bottom));
+  }
   if (background) context.drawBitmap(*background, size, CPoint(0, 0));
   for (CView* view : views) {
     const CRect drawn = view->getDrawnArea();

@@ -65,6 +65,8 @@ public:
   int getWindowHeight() const { return pixels.getHeight(); }
   /// A size in units as window pixels at scalePercent, rounded to the nearest.
   static int toWindowPixels(int units, int scalePercent) { return (units * scalePercent + 50) / 100; }
+  /// The frame's scale for a wanted one: 100, 125, 150, 175 or 200, the nearest.
+  static int supportedScale(int percent);
   CDrawContext* getDrawContext() { return &context; }
   const CPixelBuffer& getPixels() const { return pixels; }
   /// The native child window (HWND on Windows) that modal dialogs are owned by; null off-screen.

@@ -134,9 +134,10 @@ TEST(Scale, TwoTimesIsSharperThanABlowUpOfTheOneTimesFace) {
     EXPECT_GT(edges, hardEdges(nearest, region.units) * 11 / 10);
     EXPECT_GT(edges, 4 * hardEdges(bilinear, region.units) + 100);
   }
-  if (const char* dir = std::getenv("VELTRAN_SCREENSHOT_DIR"))
-    EXPECT_TRUE(static_cast<const OffscreenWindow*>(two->getBackend())
-                    ->writePng(std::string(dir) + "/toolkit-offscreen-face-200.png"));
+  if (const char* dir = std::getenv("VELTRAN_SCREENSHOT_DIR")) {
+    const auto* window = static_cast<const OffscreenWindow*>(two->getBackend());
+    EXPECT_TRUE(window->writePng(std::string(dir) + "/toolkit-offscreen-face-200.png"));
+  }
 }
 
 TEST(AreaScaler, KeepsAFlatColourAndTheLightOfAnEdge) {
@@ -149,8 +150,12 @@ TEST(AreaScaler, KeepsAFlatColourAndTheLightOfAnEdge) {
   for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 13; ++x) {
       light += channel(target.at(x, y), 8);
-      if (x < 4) EXPECT_EQ(target.at(x, y), 0xFF336699u) << x << "," << y;
-      if (x > 5) EXPECT_EQ(target.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+      if (x < 4) {
+        EXPECT_EQ(target.at(x, y), 0xFF336699u) << x << "," << y;
+      }
+      if (x > 5) {
+        EXPECT_EQ(target.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+      }
     }
   // The edge's column mixes both sides by the part of it each covers: the light is kept.
   const double expected = (7 * 0x66 + 13 * 255) * 20 * (13.0 * 13) / (20 * 20);

@@ -388,7 +388,9 @@ web)
   menu_entry 438 6 39  # "Halvo Website"
   for ((i = 0; i < 50; i++)); do [ -s "$dir/opened.txt" ] && break; sleep 0.1; done
   maker_menu
-  xdotool key End sleep 0.1 key Return  # "Check Updates"
+  # "Check Updates": above the separator and the six Size entries at the end.
+  xdotool key End sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 \
+    key Up sleep 0.1 key Up sleep 0.1 key Return
   menu_closed
   for ((i = 0; i < 50; i++)); do [ "$(wc -l < "$dir/opened.txt" 2>/dev/null)" -ge 4 ] && break; sleep 0.1; done
   got=$(tr '\n' ' ' < "$dir/opened.txt" 2>/dev/null)
