@@ -55,7 +55,7 @@ float CVeltranCompressorBlock::frame(float left, float right) {
 }
 
 double CVeltranCompressorBlock::targets(double* steps, int count, const Smoother& current) {
-  const detector::GainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
+  const detector::CVeltranGainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, kneeHalfWidthDb);
   const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
   const __m128d limit = _mm_set1_pd(detector::kLargestGainTarget);
   __m128d largest = _mm_max_sd(current.gain, _mm_set_sd(current.target));

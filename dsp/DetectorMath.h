@@ -86,10 +86,10 @@ inline double gainTarget(double envelope, double kneeLow, double kneeHigh, doubl
 /// pair whose logarithm or exponential leaves the functions' common steps (logPart() and expPart()
 /// tell) goes through gainTarget() instead, singly; the parts still take it, with values that mean
 /// nothing. The settings are put in both lanes once, for many pairs.
-class GainComputerPair {
+class CVeltranGainComputerPair {
 public:
-  GainComputerPair(double kneeLow, double kneeHigh, double thresholdDb, double ratioSlope,
-                   double kneeHalfWidthDb)
+  CVeltranGainComputerPair(double kneeLow, double kneeHigh, double thresholdDb, double ratioSlope,
+                           double kneeHalfWidthDb)
       : low(_mm_set1_pd(kneeLow)),
         high(_mm_set1_pd(kneeHigh)),
         threshold(_mm_set1_pd(thresholdDb)),

@@ -6,7 +6,11 @@
 #include "parameters/EffectIdentity.h"
 
 CVeltranEffect::CVeltranEffect(CVeltranHostLink& link, float sampleRate)
-    : link(link), audio(sampleRate), programs(*this) {}
+    : link(link), audio(sampleRate), programs(*this) {
+  // The host parameter set is built on its first use; that first use is here, on the setup
+  // thread, so that no later call (the audio thread's among them) waits for it.
+  hostparams::count();
+}
 
 void CVeltranEffect::defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
                                      float defaultValue, int curve, float exponent) {

@@ -17,7 +17,8 @@
 //
 // Internal Use (parameter 0) is not exposed. The ids of parameters are their table indices, so a
 // change keeps its index whichever way it came; hosts store the ids in sessions, and they never
-// change. Pure data and functions: any thread, nothing allocates.
+// change. Pure data and functions: any thread, nothing allocates. The table is built once, on its
+// first use (CVeltranEffect's constructor makes that use), from the parameter table's rows.
 #pragma once
 
 #include <cstddef>

@@ -28,8 +28,9 @@ public:
   /// exponent, and the default as its value.
   void defineParameter(int index, const char* name, int unit, float minValue, float maxValue,
                        float defaultValue, int curve, float exponent);
-  /// Defines all nine rows from kParameterDefinitions, in index order. (The VST effect makes the
-  /// same calls through its own virtual defineParameter.)
+  /// Defines all nine rows from kParameterDefinitions, in index order: the table alone, for the
+  /// Turtle writer and the tests. (The effect core defines its rows one by one, giving each
+  /// default to the programs as well.)
   void defineAll();
   /// The definition's minimum, maximum and unit code; 0 for an index outside 0 to 8.
   float getParameterMin(int index) const;

@@ -75,6 +75,10 @@ public:
   /// The native window (HWND on Windows) that modal dialogs and message boxes are owned by; null
   /// when there is none (off-screen).
   virtual void* nativeHandle() = 0;
+  /// The file descriptor a host's run loop watches to hand this window its events (the X
+  /// connection on X11: the host then calls the owner's idle); -1 where the window system needs
+  /// none (Win32, off-screen).
+  virtual int eventDescriptor() { return -1; }
 
   /// A child window of parentWindow, width x height pixels, showing pixels: BGRA bytes (one
   /// 32-bit word 0xAARRGGBB per pixel on our little-endian targets), top row first, no padding.

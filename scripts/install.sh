@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Linux build of Veltran where hosts look for VST 2.4 and LV2 plug-ins, or removes it.
+# Installs the Linux build of Veltran where hosts look for VST 2.4, VST3, CLAP and LV2 plug-ins,
+# or removes it.
 #
-#   install.sh               for the current user: ~/.vst/Veltran.so, ~/.lv2/Veltran.lv2/,
-#                            ~/.local/bin/vsthost
+#   install.sh               for the current user: ~/.vst/Veltran.so, ~/.vst3/Veltran.vst3/,
+#                            ~/.clap/Veltran.clap, ~/.lv2/Veltran.lv2/, ~/.local/bin/vsthost
 #   install.sh --system      for every user (as root): /usr/lib/vst/Veltran.so,
-#                            /usr/lib/lv2/Veltran.lv2/, /usr/local/bin/vsthost
+#                            /usr/lib/vst3/Veltran.vst3/, /usr/lib/clap/Veltran.clap,
+#                            /usr/lib/lv2/Veltran.lv2/,
+#                            /usr/local/bin/vsthost
 #   install.sh --uninstall [--system]   removes what the matching install put there
 #   install.sh --from DIR    takes the files from DIR
 #
 # The files come from --from, else from this script's own folder when they lie beside it (the
-# unpacked Linux archive), else from build/linux/bin of the source tree (the LV2 bundle from
-# build/linux/lv2-bundles there). DESTDIR, when set, is put
+# unpacked Linux archive), else from build/linux/bin of the source tree (the LV2 and VST3 bundles
+# from build/linux/lv2-bundles and build/linux/vst3-bundles there). DESTDIR, when set, is put
 # in front of every destination, manifest included (for staging and tests).
 #
 # A manifest records each file installed (with its SHA-256) and each folder created, so that
@@ -20,7 +23,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -51,18 +54,23 @@ if [ "$scope" = user ]; then
   data_home=${XDG_DATA_HOME:-$HOME/.local/share}
   plugin_dir=$HOME/.vst
   lv2_dir=$HOME/.lv2
+  vst3_dir=$HOME/.vst3
+  clap_dir=$HOME/.clap
   bin_dir=$HOME/.local/bin
   manifest=$destdir$data_home/Halvo/Veltran/install-manifest.txt
 else
   plugin_dir=/usr/lib/vst
   lv2_dir=/usr/lib/lv2
+  vst3_dir=/usr/lib/vst3
+  clap_dir=/usr/lib/clap
   bin_dir=/usr/local/bin
   manifest=$destdir/usr/local/share/Halvo/Veltran/install-manifest.txt
 fi
 
 # What goes where: the file's name in the build folder or the archive, its folder, its mode. The
-# LV2 bundle's files keep their folder's name, Veltran.lv2/.
+# bundles' files keep their folders' names, Veltran.lv2/ and Veltran.vst3/.
 bundle=Veltran.lv2
+vst3_bundle=Veltran.vst3
 items=(
   "Veltran.so|$plugin_dir|644"
   "$bundle/manifest.ttl|$lv2_dir|644"
@@ -70,6 +78,9 @@ items=(
   "$bundle/presets.ttl|$lv2_dir|644"
   "$bundle/Veltran_dsp.so|$lv2_dir|755"
   "$bundle/Veltran_ui.so|$lv2_dir|755"
+  "$vst3_bundle/Contents/x86_64-linux/Veltran.so|$vst3_dir|755"
+  "$vst3_bundle/Contents/Resources/moduleinfo.json|$vst3_dir|644"
+  "Veltran.clap|$clap_dir|644"
   "vsthost|$bin_dir|755"
 )
 
@@ -136,11 +147,13 @@ make_folders() {
   done
 }
 
-# source_of NAME: where the file NAME lies: beside the others, or for the LV2 bundle's files in
-# the build tree's folder of bundles.
+# source_of NAME: where the file NAME lies: beside the others, or for a bundle's files in the
+# build tree's folder of bundles.
 source_of() {
   if [[ $1 == $bundle/* ]] && [ ! -d "$sources/$bundle" ]; then
     echo "$sources/../lv2-bundles/$1"
+  elif [[ $1 == $vst3_bundle/* ]] && [ ! -d "$sources/$vst3_bundle" ]; then
+    echo "$sources/../vst3-bundles/$1"
   else
     echo "$sources/$1"
   fi

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/ (VELTRAN_DIST to move it):
 #
-#   Veltran-<version>-windows.zip        win32/Veltran.dll, win64/Veltran.dll, the manual as
+#   Veltran-<version>-windows.zip        win32/ and win64/: Veltran.dll and Veltran.clap; the VST3
+#                                         bundle Veltran.vst3/ (both DLLs), the manual as
 #                                         "Veltran Manual.txt" (Windows line endings), licences
-#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, vsthost, install.sh, the
-#                                           manual as manual.md, licences
+#   Veltran-<version>-linux-x86_64.tar.gz  Veltran.so, Veltran.lv2/, Veltran.vst3/, Veltran.clap,
+#                                           vsthost, install.sh, the manual as manual.md, licences
 #   Veltran-<version>-setup.exe          the Windows setup program (installer/Veltran.nsi)
 #
 # Each archive holds one folder named like the archive without its extension. The version is the
@@ -42,9 +43,9 @@ build() {
   cmake --build "$root/build/$name" -j "$jobs" --target "$@" >>"$log" 2>&1 ||
     { tail -n 30 "$log"; fail "building build/$name failed (build/packaging/build-$name.log)"; }
 }
-build linux veltran vsthost veltran_lv2_bundle
-build win32 veltran
-build win64 veltran
+build linux veltran veltran_clap vsthost veltran_lv2_bundle veltran_vst3
+build win32 veltran veltran_clap veltran_vst3
+build win64 veltran veltran_clap veltran_vst3
 
 version=$(cat "$root/build/linux/version.txt")
 [[ $version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || fail "build/linux/version.txt holds no version: '$version'"
@@ -69,7 +70,10 @@ mkdir -p "$stage/$windows/win32" "$stage/$windows/win64" "$stage/$linux" "$dist"
 
 i686-w64-mingw32-strip -o "$stage/$windows/win32/Veltran.dll" "$root/build/win32/bin/Veltran.dll"
 x86_64-w64-mingw32-strip -o "$stage/$windows/win64/Veltran.dll" "$root/build/win64/bin/Veltran.dll"
+i686-w64-mingw32-strip -o "$stage/$windows/win32/Veltran.clap" "$root/build/win32/bin/Veltran.clap"
+x86_64-w64-mingw32-strip -o "$stage/$windows/win64/Veltran.clap" "$root/build/win64/bin/Veltran.clap"
 strip --strip-unneeded -o "$stage/$linux/Veltran.so" "$root/build/linux/bin/Veltran.so"
+strip --strip-unneeded -o "$stage/$linux/Veltran.clap" "$root/build/linux/bin/Veltran.clap"
 strip -o "$stage/$linux/vsthost" "$root/build/linux/bin/vsthost"
 # The LV2 bundle as install.sh puts it in place: the Turtle files and its two libraries.
 bundle=$root/build/linux/lv2-bundles/Veltran.lv2
@@ -77,6 +81,22 @@ mkdir -p "$stage/$linux/Veltran.lv2"
 cp "$bundle"/*.ttl "$stage/$linux/Veltran.lv2/"
 for module in Veltran_dsp.so Veltran_ui.so; do
   strip --strip-unneeded -o "$stage/$linux/Veltran.lv2/$module" "$bundle/$module"
+done
+# The VST3 bundles: the Linux module in the Linux archive, both Windows modules in one bundle in the
+# zip; the class list is the same file in every build.
+vst3=Contents
+mkdir -p "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux" "$stage/$linux/Veltran.vst3/$vst3/Resources" \
+  "$stage/$windows/Veltran.vst3/$vst3/x86-win" "$stage/$windows/Veltran.vst3/$vst3/x86_64-win" \
+  "$stage/$windows/Veltran.vst3/$vst3/Resources"
+strip --strip-unneeded -o "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux/Veltran.so" \
+  "$root/build/linux/vst3-bundles/Veltran.vst3/$vst3/x86_64-linux/Veltran.so"
+i686-w64-mingw32-strip -o "$stage/$windows/Veltran.vst3/$vst3/x86-win/Veltran.vst3" \
+  "$root/build/win32/vst3-bundles/Veltran.vst3/$vst3/x86-win/Veltran.vst3"
+x86_64-w64-mingw32-strip -o "$stage/$windows/Veltran.vst3/$vst3/x86_64-win/Veltran.vst3" \
+  "$root/build/win64/vst3-bundles/Veltran.vst3/$vst3/x86_64-win/Veltran.vst3"
+for folder in "$windows" "$linux"; do
+  cp "$root/build/linux/vst3-bundles/Veltran.vst3/$vst3/Resources/moduleinfo.json" \
+    "$stage/$folder/Veltran.vst3/$vst3/Resources/moduleinfo.json"
 done
 cp "$root/scripts/install.sh" "$stage/$linux/install.sh"
 # The user's manual, not the developers' README.
@@ -86,9 +106,14 @@ for folder in "$windows" "$linux"; do
   # The fonts built into the library.
   cp "$root/resources/fonts/COPYRIGHT" "$stage/$folder/LICENSE-fonts.txt"
 done
-chmod 644 "$stage/$windows"/*.* "$stage/$windows"/win*/Veltran.dll "$stage/$linux"/*.*
+chmod 644 "$stage/$windows"/*.* "$stage/$windows"/win*/Veltran.* "$stage/$linux"/*.*
 chmod 755 "$stage/$linux/vsthost" "$stage/$linux/install.sh" "$stage/$linux/Veltran.lv2" "$stage/$linux/Veltran.lv2"/*.so
 chmod 644 "$stage/$linux/Veltran.lv2"/*.ttl
+chmod 755 "$stage/$windows/Veltran.vst3" "$stage/$linux/Veltran.vst3"
+find "$stage/$windows/Veltran.vst3" "$stage/$linux/Veltran.vst3" -type d -exec chmod 755 {} +
+find "$stage/$windows/Veltran.vst3" -type f -exec chmod 644 {} +
+chmod 644 "$stage/$linux/Veltran.vst3/$vst3/Resources/moduleinfo.json"
+chmod 755 "$stage/$linux/Veltran.vst3/$vst3/x86_64-linux/Veltran.so"
 find "$stage" -exec touch -h -d "@$epoch" {} +
 
 # Written beside the final name and renamed, so that a failed run leaves no partial package.

@@ -78,7 +78,8 @@ build_and_test() {
   local -a targets=() selection=()
   [ "${result[$b]}" = configured ] || return 0
   if [ "$b" = linux-tsan ]; then
-    targets=(--target veltran vstbattery vstbattery_fixture two_editor_tests x11_two_editor_tests)
+    targets=(--target veltran vstbattery vstbattery_fixture two_editor_tests x11_two_editor_tests veltran_vst3
+      vst3_effect_tests)
     selection=(-L 'battery|threads')
   fi
   step "build $b ($(elapsed))"

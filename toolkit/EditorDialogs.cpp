@@ -12,7 +12,7 @@ namespace editordialogs {
 namespace {
 
 // UI thread only, like every call here: put in place and removed by tests around the flows they run.
-DialogService* current = nullptr;
+CDialogService* current = nullptr;
 
 void copyName(const std::string& typed, char* name) {
   const size_t length = strnlen(typed.c_str(), kMaxTypedName);
@@ -22,7 +22,7 @@ void copyName(const std::string& typed, char* name) {
 
 }  // namespace
 
-void setDialogService(DialogService* service) {
+void setDialogService(CDialogService* service) {
   current = service;
 }
 

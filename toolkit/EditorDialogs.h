@@ -36,9 +36,9 @@ void openUrl(const char* url);
 
 /// Who answers the calls above in place of the system: a test puts its own stand-in for the
 /// user there (tests/support/DialogRecorder.h), so that the editor's flows run off-screen.
-class DialogService {
+class CDialogService {
 public:
-  virtual ~DialogService() = default;
+  virtual ~CDialogService() = default;
   virtual void runSavePresetDialog(void* ownerWindow, char* name) = 0;
   virtual void showAboutBox(const char* text) = 0;
   virtual void showMessageBox(void* ownerWindow, const char* caption, const char* text) = 0;
@@ -47,6 +47,6 @@ public:
 
 /// Puts service in place of the system (null: the system again). The caller keeps it alive while
 /// it is in place.
-void setDialogService(DialogService* service);
+void setDialogService(CDialogService* service);
 
 }  // namespace editordialogs

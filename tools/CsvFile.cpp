@@ -18,9 +18,13 @@ std::string number(double v) {
 }  // namespace
 
 bool CsvFile::write(OutputFile& output, const std::string& header, const std::vector<double>& x,
-                    const std::vector<double>& y, std::string& error) {
+                    const std::vector<std::vector<double>>& ys, std::string& error) {
   if (!output.open(error)) return false;
   std::string text = header + "\n";
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) text += number(x[i]) + "," + number(y[i]) + "\n";
+  for (size_t i = 0; i < x.size(); ++i) {
+    text += number(x[i]);
+    for (const std::vector<double>& y : ys) text += "," + (i < y.size() ? number(y[i]) : "nan");
+    text += "\n";
+  }
   return output.write(text.data(), text.size(), error);
 }

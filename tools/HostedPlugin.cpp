@@ -4,10 +4,12 @@
 
 #include "tools/HostedClapPlugin.h"
 #include "tools/HostedVst2Plugin.h"
+#include "tools/Vst3HostedPlugin.h"
 
 HostedPlugin::Format HostedPlugin::formatOf(const std::string& path) {
   static const char kClapSuffix[] = ".clap";
   constexpr size_t kSuffixLength = sizeof kClapSuffix - 1;
+  if (Vst3HostedPlugin::isVst3Path(path)) return Format::Vst3;
   if (path.size() < kSuffixLength) return Format::Vst2;
   for (size_t i = 0; i < kSuffixLength; ++i)
     if (std::tolower(static_cast<unsigned char>(path[path.size() - kSuffixLength + i])) != kClapSuffix[i])
@@ -17,8 +19,11 @@ HostedPlugin::Format HostedPlugin::formatOf(const std::string& path) {
 
 std::unique_ptr<HostedPlugin> HostedPlugin::open(const std::string& path, std::string& error) {
   std::unique_ptr<HostedPlugin> plugin;
-  if (formatOf(path) == Format::Clap)
+  const Format format = formatOf(path);
+  if (format == Format::Clap)
     plugin = std::make_unique<HostedClapPlugin>();
+  else if (format == Format::Vst3)
+    plugin = std::make_unique<Vst3HostedPlugin>();
   else
     plugin = std::make_unique<HostedVst2Plugin>();
   if (!plugin->load(path, error)) return nullptr;

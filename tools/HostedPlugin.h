@@ -13,11 +13,12 @@
 
 class HostedPlugin {
 public:
-  enum class Format { Vst2, Clap };
+  enum class Format { Vst2, Clap, Vst3 };
 
   virtual ~HostedPlugin() = default;
 
-  /// The host for path's format: a ".clap" module (any case) is CLAP, anything else VST 2.4. Loads
+  /// The host for path's format: a ".clap" module (any case) is CLAP, a ".vst3" bundle or module
+  /// VST3, anything else VST 2.4. Loads
   /// it; on failure returns null with a message in error.
   static std::unique_ptr<HostedPlugin> open(const std::string& path, std::string& error);
   /// The format open picks for path.

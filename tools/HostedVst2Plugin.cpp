@@ -137,6 +137,13 @@ VstIntPtr HostedVst2Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr 
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+std::string HostedVst2Plugin::parameterLongName(int index) const {
+  VstParameterProperties properties{};
+  if (dispatch(effGetParameterProperties, index, 0, &properties) != 1) return "";
+  properties.label[sizeof properties.label - 1] = 0;
+  return properties.label;
+}
+
 std::string HostedVst2Plugin::textQuery(VstInt32 opcode, VstInt32 index) const {
   std::vector<char> buffer(kTextBufferBytes, 0);
   dispatch(opcode, index, 0, buffer.data());

@@ -56,6 +56,9 @@ public:
   std::string parameterName(int index) const override { return textQuery(effGetParamName, index); }
   std::string parameterDisplay(int index) const override { return textQuery(effGetParamDisplay, index); }
   std::string parameterLabel(int index) const override { return textQuery(effGetParamLabel, index); }
+  /// The whole name from effGetParameterProperties, where the plug-in answers it (else empty):
+  /// effGetParamName's text is often cut to fit the 8 characters VST 2.4 documents.
+  std::string parameterLongName(int index) const;
   /// A few plug-ins answer indices past numParams() too (Veltran's meters).
   float getParameter(int index) const override { return effect->getParameter(effect, index); }
   void setParameter(int index, float value) override { effect->setParameter(effect, index, value); }

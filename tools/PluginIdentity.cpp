@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/HostedVst2Plugin.h"
 
@@ -28,14 +29,44 @@ std::string PluginIdentity::displayName(const HostedPlugin& plugin, const std::s
   return vendor.empty() ? name : name + " (" + vendor + ")";
 }
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+// "9.999990" -> "10", "-30.000000" -> "-30"; any other text as it is. Plug-ins that print their
+// values with "%f" say more digits than the value holds, and the picture has no room for them.
+std::string tidyNumber(const std::string& text) {
+  const std::string number = trimmed(text);
+  const size_t point = number.find('.');
+  if (point == std::string::npos || number.size() - point - 1 <= 3) return text;
+  char* last = nullptr;
+  const double value = std::strtod(number.c_str(), &last);
+  if (last != number.c_str() + number.size()) return text;
+  char tidy[32];
+  std::snprintf(tidy, sizeof tidy, "%.4g", value == 0.0 ? 0.0 : value);
+  return tidy;
+}
+
+}  // namespace
+
+std::string PluginIdentity::settingText(const HostedPlugin& plugin, int index) {
+  const auto* vst2 = dynamic_cast<const HostedVst2Plugin*>(&plugin);
+  std::string name = vst2 != nullptr ? vst2->parameterLongName(index) : "";
+  if (name.empty()) name = plugin.parameterName(index);
+  std::string text = trimmed(name) + " " + tidyNumber(plugin.parameterDisplay(index));
+  const std::string label = trimmed(plugin.parameterLabel(index));
+  if (!label.empty()) text += " " + label;
+  return text;
+}
+
 std::vector<std::string> PluginIdentity::settingTexts(const HostedPlugin& plugin) {
   std::vector<std::string> texts;
-  for (int i = 0; i < plugin.numParams(); ++i) {
-    std::string text = plugin.parameterName(i) + " " + plugin.parameterDisplay(i);
-    const std::string label = plugin.parameterLabel(i);
-    if (!label.empty()) text += " " + label;
-    texts.push_back(text);
-  }
+  for (int i = 0; i < plugin.numParams(); ++i) texts.push_back(settingText(plugin, i));
   return texts;
 }
 

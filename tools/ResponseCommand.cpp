@@ -1,6 +1,8 @@
 // vsthost response <plugin> <out.png>: the gain over time for a level step, so that attack and
 // release can be seen and read off. A 1 kHz sine at -30 dBFS settles, steps to 0 dBFS for one
 // second and back; the gain (output power over input power, in dB) is measured per millisecond.
+// The picture shows two stretches of time, each as long as its change takes: from just before the
+// step up, and from just before the step back, with the input level drawn beside the gain.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "tools/Commands.h"
 #include "tools/MeasurementRun.h"
 #include "tools/Plot.h"
-#include "tools/PluginIdentity.h"
 #include "tools/ToneDrive.h"
 
 namespace {
@@ -22,7 +23,8 @@ constexpr long long kReadingMs = 100;      // the settled gains are means over t
 
 const char kUsage[] =
     "response <plugin> <out.png> [--csv out.csv] [--set NAME_OR_INDEX=VALUE ...] [--settle 2] [--after 2] "
-    "[--rate 48000] [--block 512]";
+    "[--rate 48000] [--block 512] [--title TEXT] [--detail TEXT ...] [--legend TEXT] "
+    "[--group [--plugin PATH] [--set ...] [--legend TEXT]]...";
 
 double meanOf(const std::vector<double>& values, long long from, long long to) {
   double sum = 0.0;
@@ -51,9 +53,25 @@ std::string msText(double ms) {
 
 double niceStep(double span) {
   for (double step : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0, 2000.0, 5000.0})
-    if (span / step <= 14.0) return step;
+    if (span / step <= 8.0) return step;
   return 10000.0;
 }
+
+// How much time a panel shows after its step: four times the slowest 90% time, rounded up to
+// 1, 2 or 5 times a power of ten, within [20 ms, longest]; the longest when nothing was timed.
+double shownMs(double slowest, double longest) {
+  if (slowest <= 0.0) return longest;
+  double shown = 20.0;
+  for (double decade = 10.0; shown < 4.0 * slowest && decade < 1e6; decade *= 10.0)
+    for (double m : {2.0, 5.0, 10.0})
+      if (shown < 4.0 * slowest) shown = m * decade;
+  return std::min(shown, longest);
+}
+
+struct Measured {
+  std::vector<double> gainDb;  // per millisecond window
+  double attackMs, releaseMs;
+};
 
 }  // namespace
 
@@ -75,66 +93,103 @@ int runResponse(int argc, char** argv) {
   const long long windows = beforeMs + kLoudMs + afterMs;
   auto windowOf = [rate](long long frame) { return frame * 1000 / rate; };
   const double quiet = std::pow(10.0, kQuietDb / 20.0);
-  std::vector<double> inputPower(windows, 0.0), outputPower(windows, 0.0);
-  ToneDrive drive(*run.plugin, run.rate, run.block);
-  drive.run((windows * rate + 999) / 1000,
-            [&](long long n) {
-              const long long w = windowOf(n);
-              return w >= beforeMs && w < beforeMs + kLoudMs ? 1.0 : quiet;
-            },
-            [&](long long frame, double input, double power) {
-              const long long w = windowOf(frame);
-              inputPower[w] += input * input;
-              outputPower[w] += power;
-            });
 
-  std::vector<double> gainDb(windows);
-  for (long long w = 0; w < windows; ++w)
-    gainDb[w] = outputPower[w] > 0.0 ? 10.0 * std::log10(outputPower[w] / inputPower[w]) : -INFINITY;
-  const double before = meanOf(gainDb, beforeMs - kReadingMs, beforeMs);
-  const double loud = meanOf(gainDb, beforeMs + kLoudMs - kReadingMs, beforeMs + kLoudMs);
-  const double settled = meanOf(gainDb, windows - kReadingMs, windows);
-  const double attackMs = ninetyPercentMs(gainDb, beforeMs, beforeMs + kLoudMs, before, loud);
-  const double releaseMs = ninetyPercentMs(gainDb, beforeMs + kLoudMs, windows, loud, settled);
-  std::printf(
-      "gain:     %.2f dB at %.0f dBFS before the step, %.2f dB at 0 dBFS after %lld ms, %.2f dB at %.0f dBFS "
-      "%lld ms after the step back\n",
-      before, kQuietDb, loud, kLoudMs, settled, kQuietDb, afterMs);
-  std::printf(
-      "timing:   90%% of the change %s after the step up (attack), %s after the step down (release)\n",
-      msText(attackMs).c_str(), msText(releaseMs).c_str());
+  std::vector<Measured> measured;
+  double lowest = kQuietDb, highest = 0.0, slowestAttack = 0.0, slowestRelease = 0.0;
+  for (size_t g = 0; g < run.settings.size(); ++g) {
+    std::vector<double> inputPower(windows, 0.0), outputPower(windows, 0.0);
+    ToneDrive drive(*run.settings[g].plugin, run.rate, run.block);
+    drive.run((windows * rate + 999) / 1000,
+              [&](long long n) {
+                const long long w = windowOf(n);
+                return w >= beforeMs && w < beforeMs + kLoudMs ? 1.0 : quiet;
+              },
+              [&](long long frame, double input, double power) {
+                const long long w = windowOf(frame);
+                inputPower[w] += input * input;
+                outputPower[w] += power;
+              });
+    Measured m;
+    m.gainDb.resize(windows);
+    for (long long w = 0; w < windows; ++w) {
+      m.gainDb[w] = outputPower[w] > 0.0 ? 10.0 * std::log10(outputPower[w] / inputPower[w]) : -INFINITY;
+      if (w >= beforeMs - kShownBeforeMs && std::isfinite(m.gainDb[w])) {
+        lowest = std::min(lowest, m.gainDb[w]);
+        highest = std::max(highest, m.gainDb[w]);
+      }
+    }
+    const double before = meanOf(m.gainDb, beforeMs - kReadingMs, beforeMs);
+    const double loud = meanOf(m.gainDb, beforeMs + kLoudMs - kReadingMs, beforeMs + kLoudMs);
+    const double settled = meanOf(m.gainDb, windows - kReadingMs, windows);
+    m.attackMs = ninetyPercentMs(m.gainDb, beforeMs, beforeMs + kLoudMs, before, loud);
+    m.releaseMs = ninetyPercentMs(m.gainDb, beforeMs + kLoudMs, windows, loud, settled);
+    slowestAttack = std::max(slowestAttack, m.attackMs);
+    slowestRelease = std::max(slowestRelease, m.releaseMs);
+    if (run.settings.size() > 1) std::printf("setting %zu: %s\n", g + 1, run.legend(g, "").c_str());
+    std::printf(
+        "gain:     %.2f dB at %.0f dBFS before the step, %.2f dB at 0 dBFS after %lld ms, %.2f dB at %.0f "
+        "dBFS "
+        "%lld ms after the step back\n",
+        before, kQuietDb, loud, kLoudMs, settled, kQuietDb, afterMs);
+    std::printf(
+        "timing:   90%% of the change %s after the step up (attack), %s after the step down (release)\n",
+        msText(m.attackMs).c_str(), msText(m.releaseMs).c_str());
+    measured.push_back(std::move(m));
+  }
 
-  std::vector<double> timeMs, shownDb;
-  double lowest = 0.0, highest = 0.0;
+  // The CSV holds every window from kShownBeforeMs before the step up to the end.
+  std::vector<double> timeMs;
+  std::vector<std::vector<double>> shownDb(measured.size());
   for (long long w = beforeMs - kShownBeforeMs; w < windows; ++w) {
     timeMs.push_back(static_cast<double>(w - beforeMs));
-    shownDb.push_back(gainDb[w]);
-    if (std::isfinite(gainDb[w])) {
-      lowest = std::min(lowest, gainDb[w]);
-      highest = std::max(highest, gainDb[w]);
+    for (size_t g = 0; g < measured.size(); ++g) shownDb[g].push_back(measured[g].gainDb[w]);
+  }
+
+  Plot::Axis y{std::floor(lowest / 5.0) * 5.0 - 5.0, std::max(5.0, std::ceil(highest / 5.0) * 5.0), 0, 0,
+               "input level (dBFS) and gain (dB)"};
+  y.major = niceStep(y.to - y.from) >= 5.0 ? 5.0 : niceStep(y.to - y.from);
+  y.minor = y.major / 5;
+  // Two panels, each from a tenth of its span before its step: the step up, then the step back.
+  const double upMs = shownMs(slowestAttack, static_cast<double>(kLoudMs));
+  const double backMs = shownMs(slowestRelease, static_cast<double>(afterMs));
+  const long long steps[] = {beforeMs, beforeMs + kLoudMs};
+  const double spans[] = {upMs, backMs};
+  const char* labels[] = {"time after the step up to 0 dBFS (ms)",
+                          "time after the step back to -30 dBFS (ms)"};
+  auto timeAxis = [&](int panel) {
+    Plot::Axis x{-spans[panel] / 10.0, spans[panel], niceStep(spans[panel] * 1.1), 0, labels[panel]};
+    x.minor = x.major / 5;
+    return x;
+  };
+  Plot plot(400, 320, timeAxis(0), y);
+  plot.setTitle(run.title("gain for a step from -30 to 0 dBFS and back, 1 kHz sine"), run.details());
+  for (int panel = 0; panel < 2; ++panel) {
+    if (panel == 1) plot.addPanel(400, timeAxis(1), "");
+    const long long first = steps[panel] - std::llround(spans[panel] / 10.0);
+    const long long last = std::min(windows, steps[panel] + std::llround(spans[panel]) + 1);
+    Plot::Series input;
+    input.colour = {0.35, 0.35, 0.35};
+    input.width = 1.4;
+    input.dashed = true;
+    input.label = "input level (dBFS, sine amplitude)";
+    // The input as the step it is, straight up or down at 0 ms.
+    const double levelBefore = panel == 0 ? kQuietDb : 0.0, levelAfter = panel == 0 ? 0.0 : kQuietDb;
+    input.x = {-spans[panel] / 10.0, 0.0, 0.0, spans[panel]};
+    input.y = {levelBefore, levelBefore, levelAfter, levelAfter};
+    plot.add(input);
+    for (size_t g = 0; g < measured.size(); ++g) {
+      const double ninety = panel == 0 ? measured[g].attackMs : measured[g].releaseMs;
+      if (ninety > 0.0) plot.addMarker(ninety, "90% in " + msText(ninety), run.colour(g));
+      Plot::Series gain;
+      gain.colour = run.colour(g);
+      gain.width = 1.8;
+      gain.label = run.settings.size() == 1 ? "gain (dB)" : "gain (dB): " + run.legend(g, "");
+      for (long long w = first; w < last; ++w) {
+        gain.x.push_back(static_cast<double>(w - steps[panel]));
+        gain.y.push_back(measured[g].gainDb[w]);
+      }
+      plot.add(gain);
     }
   }
-  Plot::Axis x{-static_cast<double>(kShownBeforeMs), static_cast<double>(kLoudMs + afterMs), 0, 0,
-               "time after the step up (ms)"};
-  x.major = niceStep(x.to - x.from);
-  x.minor = x.major / 5;
-  Plot::Axis y{std::floor(lowest / 5.0) * 5.0 - 5.0, std::max(5.0, std::ceil(highest / 5.0) * 5.0), 0, 0,
-               "gain (dB)"};
-  y.major = niceStep(y.to - y.from);
-  y.minor = y.major / 5;
-  Plot plot(720, 320, x, y);
-  plot.setTitle(run.title() + ": gain for a step from -30 to 0 dBFS and back, 1 kHz sine",
-                PluginIdentity::settingTexts(*run.plugin));
-  plot.addMarker(0.0, "to 0 dBFS");
-  plot.addMarker(static_cast<double>(kLoudMs), "back to -30 dBFS");
-  Plot::Series gain;
-  gain.x = timeMs;
-  gain.y = shownDb;
-  gain.red = 0.75;
-  gain.green = 0.2;
-  gain.blue = 0.1;
-  gain.width = 1.6;
-  gain.label = "gain per ms; 90% of the change: " + msText(attackMs) + " up, " + msText(releaseMs) + " down";
-  plot.add(gain);
-  return run.write(plot, "time_ms,gain_db", timeMs, shownDb);
+  return run.write(plot, "time_ms", "gain_db", timeMs, shownDb);
 }

@@ -165,14 +165,17 @@ IParamValueQueue* ParameterChanges::getParameterData(int32 index) {
 }
 
 IParamValueQueue* ParameterChanges::addParameterData(const ParamID& id, int32& index) {
-  for (size_t i = 0; i < queues.size(); ++i) {
+  for (size_t i = 0; i < used; ++i) {
     if (queues[i]->getParameterId() != id) continue;
     index = static_cast<int32>(i);
     return queues[i].get();
   }
-  queues.emplace_back(new ParamValueQueue(id));
-  index = static_cast<int32>(queues.size() - 1);
-  return queues.back().get();
+  if (used < queues.size())
+    queues[used]->reuse(id);
+  else
+    queues.emplace_back(new ParamValueQueue(id));
+  index = static_cast<int32>(used++);
+  return queues[index].get();
 }
 
 }  // namespace vst3host

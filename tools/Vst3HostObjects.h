@@ -93,22 +93,30 @@ public:
   int32 VST3_API getPointCount() override { return static_cast<int32>(points.size()); }
   tresult VST3_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override;
   tresult VST3_API addPoint(int32 sampleOffset, ParamValue value, int32& index) override;
+  /// Empty again, for another parameter (the points' room is kept).
+  void reuse(ParamID newId) {
+    id = newId;
+    points.clear();
+  }
 
 private:
   ParamID id;
   std::vector<std::pair<int32, ParamValue>> points;
 };
 
-/// The changes of one block. Filled before process, cleared after it.
+/// The changes of one block. Filled before process, cleared after it. Cleared queues are kept for
+/// the next blocks, so that a plug-in reporting a value in every block (a meter) costs the host
+/// no allocation per block.
 class ParameterChanges : public Vst3Object<IParameterChanges> {
 public:
-  int32 VST3_API getParameterCount() override { return static_cast<int32>(queues.size()); }
+  int32 VST3_API getParameterCount() override { return static_cast<int32>(used); }
   IParamValueQueue* VST3_API getParameterData(int32 index) override;
   IParamValueQueue* VST3_API addParameterData(const ParamID& id, int32& index) override;
-  void clear() { queues.clear(); }
+  void clear() { used = 0; }
 
 private:
   std::vector<Vst3Ptr<ParamValueQueue>> queues;
+  size_t used = 0;
 };
 
 /// No notes: an effect host passes an empty list.

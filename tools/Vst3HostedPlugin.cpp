@@ -339,7 +339,21 @@ std::string Vst3HostedPlugin::parameterDisplay(int index) const {
 }
 
 float Vst3HostedPlugin::getParameter(int index) const {
+  if (index < 0 || index >= numParams()) return 0.0f;
   return static_cast<float>(controller->getParamNormalized(parameters[index].id));
+}
+
+bool Vst3HostedPlugin::plainRange(int index, double& minimum, double& maximum) const {
+  if (index < 0 || index >= numParams()) return false;
+  const double a = controller->normalizedParamToPlain(parameters[index].id, 0.0),
+               b = controller->normalizedParamToPlain(parameters[index].id, 1.0);
+  minimum = a < b ? a : b;
+  maximum = a < b ? b : a;
+  return true;
+}
+
+void Vst3HostedPlugin::setPlainValue(int index, double plain) {
+  setParameter(index, static_cast<float>(controller->plainParamToNormalized(parameters[index].id, plain)));
 }
 
 void Vst3HostedPlugin::setParameter(int index, float value) {

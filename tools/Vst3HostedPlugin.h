@@ -1,8 +1,8 @@
 // One VST3 plug-in loaded from its bundle (or a bare module file), as a host loads it, and driven
 // offline on the calling thread: the module's entry functions, the factory, the first audio
 // effect class's component and its controller (a class of its own, or the component itself),
-// connected to each other when both can be. The public calls mirror HostedPlugin's, with
-// parameters by index in the controller's order and values normalised (0..1).
+// connected to each other when both can be. A HostedPlugin, with parameters by index in the
+// controller's order and values normalised (0..1); its plain values are the controller's.
 //
 // Call order: load (initialize both, connect, the component's state to the controller, the main
 // stereo buses on, setupProcessing), configure (setupProcessing again, while suspended), resume
@@ -17,9 +17,10 @@
 #include "bindings/vst3/Vst3Controller.h"
 #include "bindings/vst3/Vst3Object.h"
 #include "platform/DynamicLibrary.h"
+#include "tools/HostedPlugin.h"
 #include "tools/Vst3HostObjects.h"
 
-class Vst3HostedPlugin {
+class Vst3HostedPlugin : public HostedPlugin {
 public:
   struct Bus {
     vst3::int32 direction;
@@ -30,7 +31,7 @@ public:
   };
 
   Vst3HostedPlugin();
-  ~Vst3HostedPlugin();
+  ~Vst3HostedPlugin() override;
   Vst3HostedPlugin(const Vst3HostedPlugin&) = delete;
   Vst3HostedPlugin& operator=(const Vst3HostedPlugin&) = delete;
 
@@ -41,34 +42,42 @@ public:
   static std::string modulePath(const std::string& bundle);
 
   /// On failure returns false with a message in error and leaves nothing loaded.
-  bool load(const std::string& path, std::string& error);
+  bool load(const std::string& path, std::string& error) override;
 
   /// Sample rate (Hz) and the largest block. Only while suspended.
-  void configure(double sampleRate, int maxBlockSize);
+  void configure(double sampleRate, int maxBlockSize) override;
   /// kOffline instead of kRealtime from the next configure on.
   void setOffline(bool offline) { processMode = offline ? vst3::kOffline : vst3::kRealtime; }
-  void resume();
-  void suspend();
+  void resume() override;
+  void suspend() override;
 
   /// One block: inputs holds numInputs() channel pointers (the main input bus), outputs
   /// numOutputs(). Values set since the last block reach the processor at offset 0 of this one.
   /// Only while resumed.
-  void process(float** inputs, float** outputs, int frames);
+  void process(float** inputs, float** outputs, int frames) override;
 
-  int numInputs() const { return mainChannels(vst3::kInput); }
-  int numOutputs() const { return mainChannels(vst3::kOutput); }
-  int numParams() const { return static_cast<int>(parameters.size()); }
+  Format format() const override { return Format::Vst3; }
+  int numInputs() const override { return mainChannels(vst3::kInput); }
+  int numOutputs() const override { return mainChannels(vst3::kOutput); }
+  int numParams() const override { return static_cast<int>(parameters.size()); }
+  int initialDelay() const override { return static_cast<int>(latencySamples()); }
 
-  std::string effectName() const { return className; }
-  std::string vendorString() const { return classVendor.empty() ? factoryVendor : classVendor; }
-  std::string productString() const { return className; }
+  std::string effectName() const override { return className; }
+  std::string vendorString() const override { return classVendor.empty() ? factoryVendor : classVendor; }
+  std::string productString() const override { return className; }
+  /// "VST3 class 7F91...".
+  std::string identifier() const override { return "VST3 class " + classId(); }
 
-  std::string parameterName(int index) const;
-  std::string parameterDisplay(int index) const;
-  std::string parameterLabel(int index) const;
-  float getParameter(int index) const;
+  std::string parameterName(int index) const override;
+  std::string parameterDisplay(int index) const override;
+  std::string parameterLabel(int index) const override;
+  /// 0 for an index past numParams().
+  float getParameter(int index) const override;
   /// The controller takes the value at once; the processor with the next block.
-  void setParameter(int index, float value);
+  void setParameter(int index, float value) override;
+  /// The controller's plain range (normalizedParamToPlain at 0 and 1), the lower first.
+  bool plainRange(int index, double& minimum, double& maximum) const override;
+  void setPlainValue(int index, double plain) override;
 
   // What info shows beyond HostedPlugin's calls.
   const vst3::PFactoryInfo& factoryInfo() const { return factory; }

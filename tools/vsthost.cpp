@@ -22,17 +22,21 @@ const Subcommand kSubcommands[] = {
      "      prints peak and RMS per channel (and Veltran's meters). Into a FIFO that no process\n"
      "      reads yet it waits for a reader, saying so, or with --no-wait fails at once. Linux build only"},
     {"curve", runCurve,
-     "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1]"
-     " [--rate 48000] [--block 512]",
+     "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1] [--rate 48000]\n"
+     "        [--block 512] [PICTURE OPTIONS] [--mark DB:TEXT ...] [--span DB:DB:TEXT ...] [--group ...]...",
      "the static transfer curve: output level against the level of a steady 1 kHz sine\n"
      "      from -60 to 0 dBFS (sine amplitude; RMS + 3.01 dB), drawn as a PNG; --csv writes\n"
      "      input_dbfs,output_dbfs lines. Each level is held --hold seconds (longer than the\n"
-     "      plug-in's attack and release) and measured over its last 100 ms. Linux build only"},
+     "      plug-in's attack and release) and measured over its last 100 ms. --mark draws a line\n"
+     "      at an input level, --span shades a range of them, each with its text (write a\n"
+     "      negative level as --mark=-30:threshold). Linux build only"},
     {"response", runResponse,
-     "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2]"
-     " [--rate 48000] [--block 512]",
+     "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2] [--rate 48000]\n"
+     "        [--block 512] [PICTURE OPTIONS] [--group ...]...",
      "the gain per millisecond while a 1 kHz sine steps from -30 to 0 dBFS for one second and\n"
-     "      back: attack and release as a PNG; --csv writes time_ms,gain_db lines. Linux build only"},
+     "      back, drawn with the input level as a PNG of two panels, each as long as its change\n"
+     "      takes (the step up: attack, the step back: release), marked where the gain has made 90%\n"
+     "      of its change; --csv writes time_ms,gain_db lines. Linux build only"},
     {"generate-demo", runGenerateDemo, "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]",
      "writes deterministic drum-like bursts with loud and quiet hits. Linux build only"},
     {"bench", runBench,
@@ -62,6 +66,15 @@ void printHelp(FILE* out) {
                "repeat it for several parameters. A CLAP parameter maps the value across its range\n"
                "(min + value * (max - min), stepped ones to the nearest step), or takes its plain value\n"
                "as plain:VALUE, e.g. --set Threshold=plain:-30 (the range is in 'vsthost info').\n\n"
+               "PICTURE OPTIONS of curve and response: --title TEXT replaces the headline (the plug-in's\n"
+               "name and what was measured), --detail TEXT (repeated) the line under it (every\n"
+               "parameter as the plug-in shows it), --legend TEXT the curve's name in the legend.\n"
+               "--group begins another setting drawn in the same picture: the --set values before the\n"
+               "first --group, then the group's own; --plugin PATH in a group measures that plug-in\n"
+               "instead, from its defaults. A group takes --set, --plugin and --legend (curve: --mark\n"
+               "and --span too, in its curve's colour); the CSV gets a column per setting. A family:\n"
+               "  vsthost curve Veltran.so out.png --set Threshold=0.5 --set Ratio=0.3 --legend 2:1 \\\n"
+               "      --group --set Ratio=0.6 --legend 4:1 --group --set Ratio=1 --legend 10:1\n\n"
                "Output files appear only when the command succeeds: a new file replaces the old one\n"
                "at the end (a symbolic link keeps pointing at it); a device or FIFO is written\n"
                "straight through; an output that is one of the command's inputs is refused.\n");

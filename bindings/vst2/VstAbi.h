@@ -201,3 +201,27 @@ struct VstKeyCode {
   unsigned char modifier;
 };
 static_assert(sizeof(VstKeyCode) == 8, "VstKeyCode layout");
+
+/// What effGetParameterProperties fills in for one parameter (the plug-in answers 1 when it did):
+/// label is the parameter's whole name, where effGetParamName's text may be cut short.
+struct VstParameterProperties {
+  float stepFloat;
+  float smallStepFloat;
+  float largeStepFloat;
+  char label[64];
+  VstInt32 flags;
+  VstInt32 minInteger;
+  VstInt32 maxInteger;
+  VstInt32 stepInteger;
+  VstInt32 largeStepInteger;
+  char shortLabel[8];
+  VstInt16 displayIndex;
+  char category[24];
+  VstInt16 numParametersInCategory;
+  VstInt16 reserved;
+  char future[16];
+};
+static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties layout");
+static_assert(offsetof(VstParameterProperties, label) == 12, "VstParameterProperties layout");
+static_assert(offsetof(VstParameterProperties, shortLabel) == 96, "VstParameterProperties layout");
+static_assert(offsetof(VstParameterProperties, category) == 106, "VstParameterProperties layout");

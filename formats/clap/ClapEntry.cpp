@@ -1,10 +1,10 @@
 // The module's exported clap_entry and its plug-in factory: one plug-in, described by
-// veltranClapDescriptor and made by createVeltranClapPlugin.
+// veltranClapDescriptor and made by CVeltranClapPlugin::create.
 #include <cstring>
 
 #include "bindings/clap/ClapAbi.h"
+#include "formats/clap/CVeltranClapPlugin.h"
 #include "formats/clap/ClapDescriptor.h"
-#include "formats/clap/ClapVeltranPlugin.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const clap::Plugin* CLAP_CALL createPlugin(const clap::PluginFactory*, const cla
                                            const char* id) {
   if (host == nullptr || id == nullptr || !clap::isCompatible(host->clap_version)) return nullptr;
   if (std::strcmp(id, veltranClapDescriptor().id) != 0) return nullptr;
-  return createVeltranClapPlugin(host);
+  return CVeltranClapPlugin::create(host);
 }
 
 const clap::PluginFactory kFactory = {pluginCount, pluginDescriptor, createPlugin};

@@ -23,8 +23,8 @@
 
 class CVeltranLV2Plugin : private CVeltranHostLink {
 public:
-  /// The core at the host's rate (raised to 44100 if lower), with the factory program applied as
-  /// the VST effect applies it. features may offer urid:map, which the message ports and the state
+  /// The core at the host's rate (raised to 44100 if lower), with the factory program applied by
+  /// the core, as in every format. features may offer urid:map, which the message ports and the state
   /// need.
   explicit CVeltranLV2Plugin(double sampleRate, const LV2_Feature* const* features = nullptr);
   CVeltranLV2Plugin(const CVeltranLV2Plugin&) = delete;

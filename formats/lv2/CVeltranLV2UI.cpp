@@ -51,6 +51,13 @@ CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller contro
   effect.defineAll();
   effect.setProgramName(identity::kFactoryProgramName);
   std::strcpy(sharedName, identity::kFactoryProgramName);
+}
+
+// The request goes out once the host is running the UI (its first port event or idle call), not
+// from instantiation, when a host may not take writes yet.
+void CVeltranLV2UI::askForProgramName() {
+  if (askedForName) return;
+  askedForName = true;
   sendMessage(nullptr);
 }
 
@@ -98,6 +105,7 @@ int CVeltranLV2UI::hide() {
 }
 
 int CVeltranLV2UI::idle() {
+  askForProgramName();
   if (ownWindow && ownWindow->closeRequested()) {
     hide();
     return 1;
@@ -108,6 +116,7 @@ int CVeltranLV2UI::idle() {
 
 void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                               const void* buffer) {
+  askForProgramName();
   if (port == lv2ports::kMessagesOutPort && hasUrids && format == urids.eventTransfer && buffer &&
       size >= sizeof(LV2_Atom)) {
     char name[lv2messages::kNameSize];
@@ -163,7 +172,7 @@ void CVeltranLV2UI::displayChanged() {
   sendProgramName();
 }
 
-// As the VST effect does: the editor is shown the value as stored.
+// The editor is shown the value as stored, after the curve and its stepping.
 void CVeltranLV2UI::showParameter(int index, float position) {
   editor.setParameter(index, position);
 }

@@ -27,8 +27,7 @@
 class CVeltranLV2UI : private CVeltranHostLink {
 public:
   /// Takes the host's write function and the features it offers (ui:parent, ui:resize,
-  /// ui:touch, urid:map, options with ui:scaleFactor); opens no window. Asks the plug-in for its program
-  /// name.
+  /// ui:touch, urid:map, options with ui:scaleFactor); opens no window.
   CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features);
   ~CVeltranLV2UI() override;
 
@@ -65,6 +64,8 @@ private:
   void sendMessage(const char* name);
   /// Sends the program name unless it is the one last sent or received.
   void sendProgramName();
+  /// Asks the plug-in for its program name, the first time only.
+  void askForProgramName();
 
   LV2UI_Write_Function write;
   LV2UI_Controller controller;
@@ -75,6 +76,7 @@ private:
   bool hasUrids = false;
   lv2messages::Urids urids{};
   LV2_Atom_Forge forge{};
+  bool askedForName = false;
   /// The program name the plug-in was last told or told us.
   char sharedName[lv2messages::kNameSize] = {};
   /// The parameters whose control the user holds: the host's reports of their ports are stale

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bindings/vst3/Utf16.h"
+#include "formats/vst3/CVeltranVST3Effect.h"
 #include "formats/vst3/Vst3ClassIdentity.h"
 #include "parameters/EffectIdentity.h"
 
@@ -70,9 +71,13 @@ tresult Vst3Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
   return kResultOk;
 }
 
-tresult Vst3Factory::createInstance(FIDString, FIDString, void** obj) {
+tresult Vst3Factory::createInstance(FIDString cid, FIDString iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
-  // Placeholder: the core-based component and controller are created here.
-  return kNotImplemented;
+  if (!vst3identity::kProcessorClassId.matches(cid)) return kInvalidArgument;
+  CVeltranVST3Effect* created = new CVeltranVST3Effect;
+  // The creator's reference is dropped: what queryInterface added is the caller's.
+  const tresult result = created->queryInterface(iid, obj);
+  created->release();
+  return result;
 }

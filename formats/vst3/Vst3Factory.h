@@ -12,8 +12,8 @@ public:
   vst3::tresult VST3_API getClassInfo(vst3::int32 index, vst3::PClassInfo* info) override;
   vst3::tresult VST3_API getClassInfo2(vst3::int32 index, vst3::PClassInfo2* info) override;
   vst3::tresult VST3_API getClassInfoUnicode(vst3::int32 index, vst3::PClassInfoW* info) override;
-  /// The component (and, later, its controller) are built on the effect core; until then no
-  /// class can be instantiated and the answer is kNotImplemented with *obj null.
+  /// A new CVeltranVST3Effect (component and controller in one) as interface iid; kNoInterface
+  /// for an interface it has none of, kInvalidArgument for another class, with *obj null.
   vst3::tresult VST3_API createInstance(vst3::FIDString cid, vst3::FIDString iid, void** obj) override;
   vst3::tresult VST3_API setHostContext(vst3::FUnknown*) override { return vst3::kResultOk; }
 };

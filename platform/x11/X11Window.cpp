@@ -309,3 +309,7 @@ void X11Window::idleAllWhileModal() {
 void* X11Window::nativeHandle() {
   return window ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)) : nullptr;
 }
+
+int X11Window::eventDescriptor() {
+  return window && display ? ConnectionNumber(display) : -1;
+}

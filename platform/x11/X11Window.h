@@ -40,6 +40,8 @@ public:
                                                  const std::uint32_t* pixels, SurfaceEvents* events) override;
   /// The X window id (as a pointer-sized integer), or null once the window is gone.
   void* nativeHandle() override;
+  /// The connection's descriptor (ConnectionNumber), or -1 once the window is gone.
+  int eventDescriptor() override;
 
   /// For modal loops on another connection (dialogs): every open window of the library that
   /// belongs to the calling thread repaints what was exposed and drops the input that reached it,

@@ -147,7 +147,7 @@ TEST(ElementaryFunctions, GainComputerPairGivesTheBitsOfTheSingleOne) {
     const double slope = setting % 7 == 0 ? -0.5 : unit(random);
     const double kneeLow = std::pow(10.0, (thresholdDb - halfWidth) / 20.0);
     const double kneeHigh = std::pow(10.0, (thresholdDb + halfWidth) / 20.0);
-    const detector::GainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, halfWidth);
+    const detector::CVeltranGainComputerPair pair(kneeLow, kneeHigh, thresholdDb, slope, halfWidth);
     const double edges[] = {0.0, kneeLow, kneeHigh};
     for (int i = 0; i < 5000; ++i) {
       double envelope[2];

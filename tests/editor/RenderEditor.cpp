@@ -1,6 +1,8 @@
-// render_editor [--scale FACTOR] [out.png]: opens the editor off-screen (at FACTOR, 1 to 2, as a
-// host would ask for it; 1 without), plays two seconds of a loud tone through the effect so that
-// the meters and the gain reduction move, and writes what the window shows.
+// render_editor [--scale FACTOR] [out.png] [seconds]: opens the editor off-screen (at FACTOR, 1 to
+// 2, as a host would ask for it; 1 without), plays a drum-like loop through the effect (a kick and
+// a snare on a steady bass tone) so that the meters and the gain reduction move as they do on
+// music, and writes what the window shows after the given seconds (2.3 by default: a little after
+// a kick, while the compressor lets go of it).
 // The preset folder is a private one (POSIX), so the picture lists no presets of the user's.
 #include <cmath>
 #include <cstdio>
@@ -20,18 +22,41 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
   return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-// The settings shown: a moderate threshold and ratio, a little makeup, the meter on the input.
+// The settings shown, as a drum bus might have them: threshold -21 dB, 2:1, attack 10 ms, release
+// 200 ms, makeup +4 dB, RMS detection, the needle on the gain reduction; the threshold last, so
+// that the status line names it.
 const struct {
   int index;
   float value;
-} kSettings[] = {{kThreshold, 0.35f}, {kRatio, 0.3f}, {kAttack, 0.4f},   {kRelease, 0.5f},
-                 {kMakeup, 0.6f},     {kMode, 1.0f},  {kMeterMode, 0.0f}};
+} kSettings[] = {{kMeterMode, 1.0f},   {kMode, 0.0f},   {kRatio, 0.30103f}, {kAttack, 0.3333333f},
+                 {kRelease, 0.30103f}, {kMakeup, 0.6f}, {kThreshold, 0.35f}};
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRate = 44100.0f;
+
+// One frame of the loop at 120 beats per minute: a kick on every beat (a falling sine with a fast
+// decay), a noisy snare on beats two and four, and a bass tone under them; the noise is a fixed
+// sequence, so every picture is the same. right is the left channel a little quieter and later.
+float drums(long frame, unsigned& noise) {
+  const float beat = 0.5f * kRate;
+  const float t = static_cast<float>(frame % static_cast<long>(beat)) / kRate;
+  const bool snare = (frame / static_cast<long>(beat)) % 2 == 1;
+  noise = noise * 1664525u + 1013904223u;
+  const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+  const float kick = 0.7f * std::exp(-t / 0.12f) *
+                     std::sin(2.0f * kPi * (50.0f * t + 40.0f * (1.0f - std::exp(-t / 0.03f)) * 0.03f));
+  const float hit = snare ? 0.45f * std::exp(-t / 0.08f) * white : 0.0f;
+  const float bass = 0.12f * std::sin(2.0f * kPi * 55.0f * static_cast<float>(frame) / kRate);
+  return kick + hit + bass;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* out = "editor.png";
   double scale = 1.0;
+  double seconds = 2.3;
+  int positional = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
       scale = std::strtod(argv[++i], nullptr);
@@ -39,8 +64,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_editor: --scale takes a factor from 1 to 2\n");
         return 2;
       }
-    } else {
+    } else if (positional++ == 0) {
       out = argv[i];
+    } else {
+      seconds = std::atof(argv[i]);
     }
   }
   usePrivatePresetHome();
@@ -58,11 +85,12 @@ int main(int argc, char** argv) {
   float* inputs[] = {left.data(), right.data()};
   float* outputs[] = {outLeft.data(), outRight.data()};
   long frame = 0;
-  for (int block = 0; block < 2 * 44100 / kBlock; ++block) {
+  unsigned noiseLeft = 1, noiseRight = 2;
+  const int blocks = static_cast<int>(seconds * kRate / kBlock);
+  for (int block = 0; block < blocks; ++block) {
     for (int i = 0; i < kBlock; ++i, ++frame) {
-      const float t = static_cast<float>(frame) / 44100.0f;
-      left[i] = 0.6f * std::sin(2.0f * 3.14159265f * 220.0f * t);
-      right[i] = 0.5f * std::sin(2.0f * 3.14159265f * 330.0f * t);
+      left[i] = drums(frame, noiseLeft);
+      right[i] = 0.9f * drums(frame > 40 ? frame - 40 : 0, noiseRight);
     }
     effect.processReplacing(inputs, outputs, kBlock);
     editor->idle();

@@ -187,9 +187,14 @@ TEST(LV2State, TheUIAndThePluginShareTheProgramName) {
   Plugin plugin(map);
   plugin.run({plugin.message("From The Session")});
 
-  // The UI asks on opening; the plug-in's answer names the UI's program.
+  // The UI asks once the host runs it (here its first port event); the plug-in's answer names the
+  // UI's program.
   UIHost host;
   CVeltranLV2UI ui(&UIHost::write, &host, map.features);
+  EXPECT_TRUE(host.messages.empty()) << "a write from instantiation";
+  const float threshold = 0.0f;
+  ui.portEvent(kThresholdPort, sizeof threshold, 0, &threshold);
+  ui.portEvent(kRatioPort, sizeof threshold, 0, &threshold);
   ASSERT_EQ(host.messages.size(), 1u);
   plugin.sent.clear();
   ASSERT_EQ(plugin.run(host.messages), std::vector<std::string>{"From The Session"});

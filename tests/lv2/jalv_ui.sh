@@ -57,10 +57,23 @@ pids+=($!)
 poll 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
 
 # A JACK server of our own, by name, on the dummy driver (no sound card, no realtime rights).
-export JACK_DEFAULT_SERVER=veltran-lv2-$$ JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-jackd --no-realtime -d dummy -r 44100 -p 256 </dev/null >"$work/jackd.out" 2>&1 &
-pids+=($!)
-poll 100 jack_lsp || fail "jackd did not start: $(cat "$work/jackd.out")"
+# JACK's registry of servers holds eight machine-wide, and a server that stops leaves its entry,
+# which only a server of the same name takes back: the names come from a pool of four, the first
+# one no running server holds.
+export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+jackd_pid=
+for slot in 0 1 2 3; do
+  export JACK_DEFAULT_SERVER=veltran-lv2-$slot
+  jackd --no-realtime -d dummy -r 44100 -p 256 </dev/null >"$work/jackd.out" 2>&1 &
+  jackd_pid=$!
+  # Ours, once it answers and is still there (a name in use makes jackd quit at once).
+  if poll 100 jack_lsp && sleep 0.3 && kill -0 "$jackd_pid" 2>/dev/null; then break; fi
+  kill "$jackd_pid" 2>/dev/null
+  wait "$jackd_pid" 2>/dev/null
+  jackd_pid=
+done
+[ -n "$jackd_pid" ] || fail "jackd did not start: $(cat "$work/jackd.out")"
+pids+=("$jackd_pid")
 
 export HOME=$work/home XDG_DATA_HOME=$work/data
 # Line-buffered: the test reads jalv's printed port values while it runs.

@@ -14,7 +14,7 @@
 
 namespace editordialogs {
 
-struct Recorder : DialogService {
+struct Recorder : CDialogService {
   void runSavePresetDialog(void* ownerWindow, char* name) override {
     ++saveDialogs;
     lastOwner = ownerWindow;

@@ -284,6 +284,43 @@ curve_known)
       fail "$mode: settled gains of the response ($before, $during, $after dB) differ from the curve's ($quiet, $loud dB)"
   done
   ;;
+picture_groups)
+  # Several settings in one picture: each --group is measured on its own instance, from the first
+  # setting's --set values and then its own, so every column is the curve a lone run of that
+  # setting draws; a group with --plugin starts from that plug-in's defaults.
+  fast=(--hold 0.25 --step 2)
+  base=(--set Makeup=0.5 --set Mode=0 --set Threshold=0.5 --set Attack=0.3333333 --set Release=0.150515)
+  ln -s "$veltran" other.so
+  "$vsthost" curve "$veltran" family.png --csv family.csv "${fast[@]}" "${base[@]}" --set Ratio=0.30103 \
+    --mark=-30:threshold --group --set Ratio=1 --legend "10:1" --span=-22:-20:knee \
+    --group --plugin ./other.so >family.txt 2>&1 || fail "curve of a family: $(cat family.txt)"
+  [ "$(head -n 1 family.csv)" = "input_dbfs,output_dbfs,output_dbfs_2,output_dbfs_3" ] ||
+    fail "family.csv header: $(head -n 1 family.csv)"
+  "$vsthost" curve "$veltran" alone.png --csv alone.csv "${fast[@]}" "${base[@]}" --set Ratio=1 >/dev/null ||
+    fail "curve of the second setting alone"
+  paste -d, family.csv alone.csv | awk -F, 'NR > 1 && $3 != $6 { bad = 1 } END { exit bad }' ||
+    fail "the second group's column differs from its setting measured alone"
+  # At 0 dBFS: 2:1 and 10:1 compress (10:1 more), and Veltran at its defaults (threshold 0 dB) not.
+  awk -F, '$1 == 0 { exit !($3 < $2 - 3 && $2 < -6 && $4 > -0.1) }' family.csv ||
+    fail "the family's gains at 0 dBFS are not 2:1, 10:1 and unity: $(grep '^0.000' family.csv)"
+  # The legends, as given or as the plug-in's texts of what the setting changes.
+  grep -q '^setting 1: Ratio 4.0:1$' family.txt && grep -q '^setting 2: 10:1$' family.txt &&
+    grep -q '^setting 3: Veltran (Halvo)$' family.txt || fail "the settings' legends: $(grep '^setting' family.txt)"
+  "$vsthost" response "$veltran" steps.png --csv steps.csv --settle 0.2 --after 0.5 "${base[@]}" --set Ratio=1 \
+    --group --set Attack=0.6666667 >steps.txt 2>&1 || fail "response of two settings: $(cat steps.txt)"
+  [ "$(head -n 1 steps.csv)" = "time_ms,gain_db,gain_db_2" ] || fail "steps.csv header: $(head -n 1 steps.csv)"
+  read -r first second <<<"$(sed -n 's/^timing: *90% of the change \([0-9]*\) ms after the step up.*/\1/p' steps.txt | tr '\n' ' ')"
+  [ -n "$second" ] && [ "$second" -gt $((first * 3)) ] || fail "attack 100 ms is not slower than 10 ms: $(grep timing steps.txt)"
+  # Refused before anything is measured, and nothing written.
+  expect_error "word in a group" "--group 1: unexpected 'stray'" curve "$veltran" out.png --group stray
+  expect_error "command option in a group" "--group 1: unknown option --hold" curve "$veltran" out.png --group --hold 1
+  expect_error "bad --set in a group" "--group 2: --set 'Wibble=1'" curve "$veltran" out.png --group --group --set Wibble=1
+  expect_error "missing --plugin" "cannot load plug-in library" response "$veltran" out.png --group --plugin ./absent.so
+  expect_error "--mark without text" "expected DB:TEXT" curve "$veltran" out.png --mark=-30
+  expect_error "--span backwards" "FROM below TO" curve "$veltran" out.png --group --span=-20:-22:knee
+  expect_error "--mark in response" "unknown option --mark" response "$veltran" out.png --mark=-30:x
+  [ ! -e out.png ] || fail "a refused picture left out.png behind"
+  ;;
 peers)
   # Any VST 2.4 compressor can be measured: Debian's ZamCompX2 (a side-chain input, left silent)
   # and LSP Compressor Stereo, set to compress above -30 dBFS.
@@ -300,6 +337,14 @@ peers)
       $name.csv || fail "$name does not pass -60 dBFS and compress 0 dBFS: $(cat $name.csv)"
     grep -q "^timing: .* ms after the step up" $name.txt || fail "$name: no attack time: $(cat $name.txt)"
   done
+  # A peer's texts as a picture's legend gives them: ZamCompX2's whole names (its VST 2.4 names
+  # are cut to 15 characters) and its "%f" values to four digits.
+  if [ -e "$zam" ]; then
+    "$vsthost" curve "$veltran" both.png --hold 0.25 --step 5 --group --plugin "$zam" --set Threshold=0.625 \
+      --set "Stereo Detectio=0" >both.txt 2>&1 || fail "curve of Veltran and ZamCompX2: $(cat both.txt)"
+    grep -q '^setting 2: ZamCompX2 (Damien Zammit), Threshold -30 dB, Stereo Detection 0$' both.txt ||
+      fail "ZamCompX2's legend: $(grep '^setting 2' both.txt)"
+  fi
   ;;
 bench_worker)
   # A second host process takes its turns beside the plug-in loaded here (the way --wine runs a

@@ -116,10 +116,11 @@ TEST_F(Vst3Module, ModuleInfoListsWhatTheFactoryAnswers) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected << " not in\n" << json;
 }
 
-TEST_F(Vst3Module, NoInstanceBeforeTheEffectCore) {
-  void* object = reinterpret_cast<void*>(1);
-  EXPECT_NE(factory->createInstance(kClassId.bytes, FUnknown::iid.bytes, &object), kResultOk);
-  EXPECT_EQ(object, nullptr);
+TEST_F(Vst3Module, TheClassMakesAComponent) {
+  void* object = nullptr;
+  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, &object), kResultOk);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(static_cast<IComponent*>(object)->release(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+// The editor's view in an X window of a small host, through the exported factory: the view runs
+// on the host's run loop alone (an event handler on its connection and a timer), a wheel turn on
+// a knob reaches the host as one begin/perform/end edit, and a host change moves the knob.
+// Skips without an X display.
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None among them) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "bindings/vst3/Vst3Controller.h"
+#include "bindings/vst3/Vst3Object.h"
+#include "bindings/vst3/Vst3View.h"
+#include "platform/DynamicLibrary.h"
+
+using namespace vst3;
+
+namespace {
+
+constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-linux/Veltran.so";
+const Uid kClassId = Uid::fromNumbers(0x7F912BD9, 0x4C054A7B, 0xBE2679A4, 0x87465945);
+
+class RunLoopFrame : public Vst3Object<IPlugFrame, linuxui::IRunLoop> {
+public:
+  tresult VST3_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+  tresult VST3_API registerEventHandler(linuxui::IEventHandler* h, linuxui::FileDescriptor fd) override {
+    handler = h;
+    descriptor = fd;
+    return kResultOk;
+  }
+  tresult VST3_API unregisterEventHandler(linuxui::IEventHandler* h) override {
+    if (h == handler) handler = nullptr;
+    return kResultOk;
+  }
+  tresult VST3_API registerTimer(linuxui::ITimerHandler* t, linuxui::TimerInterval ms) override {
+    timer = t;
+    interval = ms;
+    return kResultOk;
+  }
+  tresult VST3_API unregisterTimer(linuxui::ITimerHandler* t) override {
+    if (t == timer) timer = nullptr;
+    return kResultOk;
+  }
+  /// What the host's loop does for a while: the handler when the connection is readable (here:
+  /// always offered), the timer at each turn.
+  void turn(int times) {
+    for (int i = 0; i < times; ++i) {
+      if (handler) handler->onFDIsSet(descriptor);
+      if (timer) timer->onTimer();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  linuxui::IEventHandler* handler = nullptr;
+  linuxui::ITimerHandler* timer = nullptr;
+  int descriptor = -1;
+  linuxui::TimerInterval interval = 0;
+};
+
+class Edits : public Vst3Object<IComponentHandler> {
+public:
+  tresult VST3_API beginEdit(ParamID id) override { return note('b', id); }
+  tresult VST3_API performEdit(ParamID id, ParamValue) override { return note('p', id); }
+  tresult VST3_API endEdit(ParamID id) override { return note('e', id); }
+  tresult VST3_API restartComponent(int32) override { return kResultOk; }
+  tresult note(char kind, ParamID id) {
+    seen += kind;
+    seen += static_cast<char>('0' + id);
+    return kResultOk;
+  }
+  std::string seen;
+};
+
+std::vector<unsigned long> pixelsOf(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return {};
+  XImage* image = XGetImage(display, window, 0, 0, 660, 289, AllPlanes, ZPixmap);
+  std::vector<unsigned long> pixels;
+  if (!image) return pixels;
+  for (int y = 0; y < 289; ++y)
+    for (int x = 0; x < 660; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
+  Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) GTEST_SKIP() << "no X display";
+  const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 660, 289, 0, 0, 0);
+  // Past the window manager: mapped at once, where the test reads its pixels.
+  XSetWindowAttributes unmanaged{};
+  unmanaged.override_redirect = True;
+  XChangeWindowAttributes(display, parent, CWOverrideRedirect, &unmanaged);
+  XMapRaised(display, parent);
+  XWindowAttributes shown{};
+  for (int i = 0; i < 200 && XGetWindowAttributes(display, parent, &shown) && shown.map_state != IsViewable;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  DynamicLibrary library;
+  ASSERT_TRUE(library.open(kModule)) << library.error();
+  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
+  ASSERT_TRUE(entry && entry(library.nativeHandle()));
+  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
+  Vst3Ptr<IPluginFactory> factory(getFactory());
+  Vst3Ptr<IComponent> component;
+  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
+  component->initialize(nullptr);
+  Vst3Ptr<IEditController> controller = component.query<IEditController>();
+  Vst3Ptr<IAudioProcessor> processor = component.query<IAudioProcessor>();
+  Vst3Ptr<Edits> edits(new Edits);
+  controller->setComponentHandler(edits.get());
+
+  Vst3Ptr<IPlugView> view(controller->createView("editor"));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(controller->createView("editor"), nullptr);  // one at a time
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.right - size.left, 660);
+  EXPECT_EQ(size.bottom - size.top, 289);
+  EXPECT_EQ(view->canResize(), kResultFalse);
+
+  Vst3Ptr<RunLoopFrame> frame(new RunLoopFrame);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  EXPECT_GE(frame->descriptor, 0);
+  EXPECT_EQ(frame->interval, 30u);
+  ASSERT_TRUE(frame->handler && frame->timer);
+  frame->turn(10);
+
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+  ASSERT_EQ(count, 1u);
+  const Window editorWindow = children[0];
+  XFree(children);
+
+  // One notch of the wheel over the threshold knob: one gesture.
+  XEvent wheel{};
+  wheel.xbutton.type = ButtonPress;
+  wheel.xbutton.display = display;
+  wheel.xbutton.window = editorWindow;
+  wheel.xbutton.x = 262;
+  wheel.xbutton.y = 99;
+  wheel.xbutton.button = Button4;
+  wheel.xbutton.same_screen = True;
+  XSendEvent(display, editorWindow, True, ButtonPressMask, &wheel);
+  XFlush(display);
+  for (int i = 0; i < 100 && edits->seen.empty(); ++i) frame->turn(1);
+  EXPECT_EQ(edits->seen, "b2p2e2");
+
+  // A change from the host, in process, moves the knob at the view's next idle.
+  frame->turn(5);
+  const std::vector<unsigned long> before = pixelsOf(display, editorWindow);
+  ASSERT_FALSE(before.empty());
+  ProcessSetup setup{kRealtime, kSample32, 64, 48000};
+  processor->setupProcessing(setup);
+  component->setActive(1);
+  processor->setProcessing(1);
+  struct OneChange : Vst3Object<IParameterChanges, IParamValueQueue> {
+    int32 VST3_API getParameterCount() override { return 1; }
+    IParamValueQueue* VST3_API getParameterData(int32 i) override { return i == 0 ? this : nullptr; }
+    IParamValueQueue* VST3_API addParameterData(const ParamID&, int32&) override { return nullptr; }
+    ParamID VST3_API getParameterId() override { return 2; }
+    int32 VST3_API getPointCount() override { return 1; }
+    tresult VST3_API getPoint(int32, int32& offset, ParamValue& value) override {
+      offset = 0;
+      value = 0.9;
+      return kResultOk;
+    }
+    tresult VST3_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
+  };
+  Vst3Ptr<OneChange> change(new OneChange);
+  ProcessData data{};
+  data.symbolicSampleSize = kSample32;
+  data.inputParameterChanges = change.get();
+  processor->process(data);
+  frame->turn(10);
+  EXPECT_NE(pixelsOf(display, editorWindow), before);
+
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(frame->handler, nullptr);
+  EXPECT_EQ(frame->timer, nullptr);
+  processor->setProcessing(0);
+  component->setActive(0);
+  view.reset();
+  controller->setComponentHandler(nullptr);
+  controller.reset();
+  processor.reset();
+  component->terminate();
+  component.reset();
+  factory.reset();
+  auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
+  EXPECT_TRUE(exit && exit());
+  XDestroyWindow(display, parent);
+  XCloseDisplay(display);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+-- Ardour without its GUI (ardour7-lua) on the Dummy backend: finds Veltran's VST3 bundle on
+-- VST3_PATH (indexed beforehand by ardour-vst3-scanner, as Ardour's own scan does), puts it on a
+-- stereo track after Ardour's noise generator, and exports four seconds of it into
+-- $VELTRAN_ARDOUR_WORK/export/$VELTRAN_ARDOUR_RENDER.wav with the controls of that render:
+-- "bypassed", "makeup" (12 dB of makeup) or "compressed" (the same makeup, compressed hard).
+-- One export per session and process (Ardour 7.3 corrupts its heap now and then on a second).
+-- Prints "plugin: NAME UID CATEGORY VENDOR", each control as "control: INDEX NAME", and
+-- "rendered: NAME"; any failure raises an error and ardour7-lua exits non-zero.
+local work = assert(os.getenv("VELTRAN_ARDOUR_WORK"), "VELTRAN_ARDOUR_WORK is not set")
+local name = assert(os.getenv("VELTRAN_ARDOUR_RENDER"), "VELTRAN_ARDOUR_RENDER is not set")
+local rate = 44100
+
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no Dummy backend")
+local session = assert(create_session(work .. "/session-" .. name, "veltran", rate), "no session")
+
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+  if info.type == ARDOUR.PluginType.VST3 then
+    print("plugin: " .. info.name .. " " .. info.unique_id .. " " .. info.category .. " " .. info.creator)
+  end
+end
+local plugin = ARDOUR.LuaAPI.new_plugin(session, "Veltran", ARDOUR.PluginType.VST3, "")
+assert(not plugin:isnil(), "Veltran is not on VST3_PATH")
+local loaded = plugin:to_insert():plugin(0)
+for i = 0, loaded:parameter_count() - 1 do
+  print("control: " .. i .. " " .. loaded:parameter_label(i))
+end
+
+local tracks = session:new_audio_track(2, 2, nil, 1, "Veltran", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true)
+local track = tracks:front()
+local noise = ARDOUR.LuaAPI.new_luaproc(session, "ACE Noise")
+assert(not noise:isnil(), "no noise generator")
+assert(track:add_processor_by_index(noise, 0, nil, true) == 0, "the noise generator was not added")
+assert(track:add_processor_by_index(plugin, 1, nil, true) == 0, "Veltran was not added")
+
+-- The controls in the host's order, in plain units: bypass, threshold (dB), ratio (the real
+-- ratio), attack (ms), release (ms), makeup (dB), mode, meter mode. Through the controls, as
+-- Ardour's own sliders set them: set_processor_param refuses every threshold, since the range
+-- runs from 0 dB at the normalised 0 down to -60 dB at 1 and Ardour expects lower below upper.
+local renders = {
+  bypassed = {[0] = 1},
+  makeup = {[5] = 12},
+  compressed = {[1] = -40, [2] = 10, [3] = 1, [5] = 12},
+}
+local controls = assert(renders[name], "no render named " .. name)
+local insert = plugin:to_insert()
+for which, value in pairs(controls) do
+  local control = insert:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, which), false)
+  assert(not control:isnil(), "no control " .. which)
+  control:set_value(value, PBD.GroupControlDisposition.NoGroup)
+  print("set: " .. which .. " " .. value .. " reads " .. control:get_value())
+end
+local export = session:simple_export()
+export:set_name(name)
+export:set_folder(work .. "/export")
+export:set_range(0, 4 * rate)
+-- "WAV @ session-rate", one of Ardour's own presets: 16-bit, not normalised.
+assert(export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
+assert(export:run_export(), "the export of " .. name .. " failed")
+print("rendered: " .. name)
+
+close_session()
+quit()

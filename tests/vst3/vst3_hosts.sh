@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# vst3_hosts.sh CASE WORK BUNDLE WAV_LEVEL
+#
+# The built VST3 bundle in Debian's Ardour 7, as a user would meet it:
+#   scanner  ardour-vst3-scanner reads it: Veltran by Halvo, Fx|Dynamics, 2 inputs and 2 outputs
+#   ardour   Ardour without its GUI (ardour7-lua, Dummy backend) finds it on VST3_PATH, loads it
+#            on a track and exports renders whose levels follow its controls
+# Exit 0 pass, 77 skipped (Ardour is missing), anything else a failure with the reason on stderr.
+# Every external program runs under a timeout.
+set -uo pipefail
+case_name=$1 work=$2/$1 bundle=$3 wav_level=$4
+here=$(cd "$(dirname "$0")" && pwd)
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+rm -rf "$work" && mkdir -p "$work/home" "$work/vst3" && cd "$work" || exit 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+skip() { echo "vst3_hosts[$case_name]: skipped: $*"; exit 77; }
+[ -x "$scanner" ] || skip "$scanner is missing (Debian's ardour)"
+# A folder of its own on VST3_PATH: this build's bundle alone, never an installed copy.
+ln -s "$bundle" "$work/vst3/Veltran.vst3"
+
+# A home of its own: the scanner's cache and Ardour's configuration stay in the work folder.
+scan() {
+  HOME=$work/home LD_LIBRARY_PATH=/usr/lib/ardour7 timeout -k 10 60 "$scanner" -f -v "$work/vst3/Veltran.vst3" \
+    >scan.txt 2>&1
+}
+
+case $case_name in
+scanner)
+  scan || fail "ardour-vst3-scanner exited with $?"
+  cat scan.txt
+  info=$(grep -o '<VST3Info [^>]*>' scan.txt)
+  for expected in 'name="Veltran"' 'vendor="Halvo"' 'category="Fx|Dynamics"' 'n_inputs="2"' 'n_outputs="2"' \
+    'uid="7F912BD94C054A7BBE2679A487465945"'; do
+    [[ $info == *"$expected"* ]] || fail "the scanner's record lacks $expected"
+  done
+  ;;
+ardour)
+  command -v ardour7-lua >/dev/null || skip "ardour7-lua is missing"
+  scan || fail "ardour-vst3-scanner exited with $?"
+  for render in bypassed makeup compressed; do
+    HOME=$work/home VELTRAN_ARDOUR_WORK=$work VELTRAN_ARDOUR_RENDER=$render VST3_PATH=$work/vst3 \
+      timeout -k 10 120 ardour7-lua "$here/ardour_render.lua" </dev/null >"ardour-$render.txt" 2>&1
+    status=$?
+    grep -v "^\[ERROR\]: Ignored format" "ardour-$render.txt"
+    [ $status -eq 0 ] || fail "ardour7-lua ($render) exited with $status"
+    grep -q "^plugin: Veltran 7F912BD94C054A7BBE2679A487465945 Fx|Dynamics Halvo$" "ardour-$render.txt" ||
+      fail "Ardour did not list Veltran from VST3_PATH ($render)"
+  done
+  grep -q "^control: 8 Gain Reduction$" ardour-compressed.txt || fail "Ardour does not show the gain reduction"
+  grep -q "Internal Use" ardour-compressed.txt && fail "Ardour shows Internal Use"
+  level() {  # render field (1 peak, 2 RMS, 3 frames)
+    "$wav_level" "export/$1.wav" | cut -d' ' -f"$2"
+  }
+  for render in bypassed makeup compressed; do
+    [ -f "export/$render.wav" ] || { fail "no export/$render.wav"; continue; }
+    [ "$(level "$render" 3)" = 176400 ] || fail "$render.wav holds $(level "$render" 3) frames, not 4 s at 44.1 kHz"
+  done
+  if [ "$failures" -eq 0 ]; then
+    bypassed=$(level bypassed 2) makeup=$(level makeup 2) compressed=$(level compressed 2)
+    echo "ardour: RMS bypassed $bypassed dBFS, makeup +12 dB $makeup dBFS, compressed $compressed dBFS"
+    awk -v a="$bypassed" -v b="$makeup" 'BEGIN { d = b - a; exit !(d > 11.8 && d < 12.2) }' ||
+      fail "12 dB of makeup raised the level by $(awk -v a="$bypassed" -v b="$makeup" 'BEGIN { print b - a }') dB"
+    awk -v b="$makeup" -v c="$compressed" 'BEGIN { exit !(c < b - 6) }' || fail "compression took the level only from $makeup to $compressed dBFS"
+  fi
+  ;;
+*)
+  fail "no case $case_name"
+  ;;
+esac
+[ "$failures" -eq 0 ]
