@@ -7,11 +7,13 @@
 #include <iterator>
 #include <type_traits>
 
+#include "bindings/vst2/AudioEffect.h"
 #include "controls/CButtonMenu.h"
 #include "controls/CStaticText.h"
 #include "editor/CEditorEffect.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorMenus.h"
+#include "editor/EditorSettings.h"
 #include "editor/StatusText.h"
 #include "parameters/ParameterDefinitions.h"
 #include "presets/CVeltranProgramStore.h"
@@ -96,14 +98,103 @@ CHalvoEditor::~CHalvoEditor() {
   background = nullptr;
 }
 
+int CHalvoEditor::windowWidth(int percent) const {
+  return CFrame::toWindowPixels(background->getWidth(), CFrame::supportedScale(percent));
+}
+
+int CHalvoEditor::windowHeight(int percent) const {
+  return CFrame::toWindowPixels(background->getHeight(), CFrame::supportedScale(percent));
+}
+
+int CHalvoEditor::chosenScale() const {
+  int percent = 100;
+  if (userScale)
+    percent = userScale;
+  else if (hostScale)
+    percent = hostScale;
+  else if (systemScale)
+    percent = systemScale;
+  return CFrame::supportedScale(percent);
+}
+
+int CHalvoEditor::getScalePercent() const {
+  return frame ? frame->getScalePercent() : chosenScale();
+}
+
+void CHalvoEditor::setRectScale(int percent) {
+  rectScale = CFrame::supportedScale(percent);
+  rect.top = 0;
+  rect.left = 0;
+  rect.bottom = static_cast<VstInt16>(windowHeight(rectScale));
+  rect.right = static_cast<VstInt16>(windowWidth(rectScale));
+}
+
+bool CHalvoEditor::getRect(ERect** r) {
+  if (!frame) {
+    // Hosts ask before they open the window: the screen's scale stands in for the window's.
+    userScale = editorsettings::readSize();
+    if (systemScale == 0) systemScale = WindowBackend::systemScalePercent(nullptr);
+    setRectScale(chosenScale());
+  }
+  return AEffGUIEditor::getRect(r);
+}
+
+void CHalvoEditor::setHostScale(double factor) {
+  hostScale = factor > 0 && factor < 10 ? static_cast<int>(factor * 100 + 0.5) : 0;
+  if (frame)
+    scalePending = true;
+  else
+    setRectScale(chosenScale());
+}
+
+void CHalvoEditor::setUserScale(int percent) {
+  userScale = percent == 0 ? 0 : CFrame::supportedScale(percent);
+  // Unwritten (no configuration folder, a full disk): this window still follows the choice.
+  editorsettings::writeSize(userScale);
+  if (frame)
+    scalePending = true;
+  else
+    setRectScale(chosenScale());
+}
+
+bool CHalvoEditor::askForSize(int percent) {
+  if (requestWindowSize) return requestWindowSize(windowWidth(percent), windowHeight(percent));
+  if (!systemWindow) return true;
+  return effect && effect->sizeWindow(windowWidth(percent), windowHeight(percent));
+}
+
+void CHalvoEditor::followScale() {
+  scalePending = false;
+  const int wanted = chosenScale();
+  if (!frame || wanted == frame->getScalePercent()) return;
+  // A host that refuses keeps the window at its size, and the editor draws at that.
+  if (!askForSize(wanted)) return;
+  void* parentWindow = systemWindow;
+  close();
+  openAt(parentWindow, wanted);
+}
+
 bool CHalvoEditor::open(void* parentWindow) {
+  userScale = editorsettings::readSize();
+  // Off-screen there is no screen to follow.
+  systemScale = parentWindow ? WindowBackend::systemScalePercent(parentWindow) : 100;
+  int percent = chosenScale();
+  systemWindow = parentWindow;
+  if (percent != rectScale && !askForSize(percent)) percent = rectScale;
+  openAt(parentWindow, percent);
+  return true;
+}
+
+void CHalvoEditor::openAt(void* parentWindow, int percent) {
   // A second open without a close would leak the first window and its controls: rebuild instead.
   if (frame) close();
   setKnobMode(kLinearMode);
   AEffGUIEditor::open(parentWindow);
   forgetPendingParameters();
+  setRectScale(percent);
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
+  frame =
+      new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this, percent);
   frame->setBackground(background);
 
   buildEditorControls(
@@ -114,9 +205,11 @@ bool CHalvoEditor::open(void* parentWindow) {
             auto* menu = static_cast<CButtonMenu*>(control);
             if (row.tag == kSaveMenuTag)
               for (const char* entry : kSaveMenuEntries) menu->addEntry(entry);
-            else if (row.tag == kMakerMenuTag)
+            else if (row.tag == kMakerMenuTag) {
               for (const MakerCommand& command : kMakerMenu) menu->addEntry(command.text);
-            else
+              menu->addEntry(kSeparatorEntry);
+              for (const SizeChoice& size : kSizeChoices) menu->addEntry(size.text);
+            } else
               fillPresetMenu();
             break;
           }
@@ -142,7 +235,6 @@ bool CHalvoEditor::open(void* parentWindow) {
     statusDisplay->setValue(link.parameterValue(statusIndex));
 
   opened = true;
-  return true;
 }
 
 void CHalvoEditor::close() {
@@ -160,6 +252,8 @@ void CHalvoEditor::close() {
 
 void CHalvoEditor::idle() {
   if (!opened) return;
+  // Outside the window's event handling: the old window goes, a new one comes.
+  if (scalePending) followScale();
   applyPendingParameters();
   // On X11 the frame handles its window's clicks here, which may run a menu and a dialog; the
   // host may close the effect meanwhile, and this editor with it.

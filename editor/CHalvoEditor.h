@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CControlListener.h"
@@ -33,7 +34,11 @@ public:
   CHalvoEditor(AudioEffect* effect, CEditorEffect& link);
   ~CHalvoEditor() override;
 
-  /// Builds the frame and the eighteen controls inside parentWindow (null: off-screen). Always true.
+  /// The window's rectangle at the scale it has or will open at (see getScalePercent).
+  bool getRect(ERect** rect) override;
+  /// Builds the frame and the eighteen controls inside parentWindow (null: off-screen), at the
+  /// scale of getScalePercent. Where that is not the size getRect last gave, the host is asked for
+  /// the new one first; a host that refuses gets the window at the size it has. Always true.
   bool open(void* parentWindow) override;
   /// Deletes the frame with every control.
   void close() override;
@@ -62,6 +67,30 @@ public:
   void makerChosen();
   /// Refills the preset list from the preset folder (the window is open).
   void fillPresetMenu();
+
+  // The window's scale, in percent (100, 125, 150, 175 or 200). It comes from, in this order: the
+  // user's choice (the maker's menu's Size entries, remembered for every instance in the settings
+  // file); the host's word (setHostScale); the system (WindowBackend::systemScalePercent for the
+  // host's window); else 100. All on the window's thread; an open window follows at its next idle
+  // where the host agrees to the new size (requestWindowSize).
+
+  /// The host's word, as a factor (1 is 100%; 0 or less: the host says nothing, or no longer).
+  /// What each format calls with the host's scale: VST 2.4 hosts' effVendorSpecific 'PreS' 'AeCs',
+  /// LV2's ui:scaleFactor option, VST3's IPlugViewContentScaleSupport::setContentScaleFactor and
+  /// CLAP's gui.set_scale.
+  void setHostScale(double factor);
+  /// The user's choice, 0 for Automatic, written to the settings file for the next instances.
+  void setUserScale(int percent);
+  int getUserScale() const { return userScale; }
+  /// The scale the window has, or opens at.
+  int getScalePercent() const;
+  /// The window's size in its pixels at a scale.
+  int windowWidth(int percent) const;
+  int windowHeight(int percent) const;
+  /// How the format asks its host to resize the editor's window to width x height pixels (LV2:
+  /// ui:resize; VST3: IPlugFrame::resizeView; CLAP: gui request_resize), true if the host did.
+  /// Unset: VST 2.4's audioMasterSizeWindow through the effect; an off-screen window always grows.
+  std::function<bool(int width, int height)> requestWindowSize;
 
   // Fields. The control pointers are borrowed from the frame and null while the window is closed.
   char newPresetName[256];
@@ -95,6 +124,21 @@ private:
   /// Applies what setParameter left since the last idle; window's thread.
   void applyPendingParameters();
   void forgetPendingParameters();
+  /// The user's, else the host's, else the system's scale, else 100.
+  int chosenScale() const;
+  /// Builds the window in parentWindow at percent.
+  void openAt(void* parentWindow, int percent);
+  /// Whether the host makes the window the size of percent (or needs not: off-screen).
+  bool askForSize(int percent);
+  /// Reopens the window at chosenScale() if it differs and the host agrees; idle's.
+  void followScale();
+  void setRectScale(int percent);
+
+  int userScale = 0;    // 0: Automatic
+  int hostScale = 0;    // 0: the host said nothing
+  int systemScale = 0;  // 0: not asked yet
+  int rectScale = 100;  // the scale of the rectangle getRect gave
+  bool scalePending = false;
 
   CEditorEffect& link;
   /// The controls of parameters 1 to 8 by index (borrowed, null while closed).

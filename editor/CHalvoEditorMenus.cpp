@@ -96,6 +96,8 @@ void CHalvoEditor::makerChosen() {
       editordialogs::showAboutBox(aboutText().c_str());  // this editor may be gone when it returns
     return;
   }
+  for (const SizeChoice& size : kSizeChoices)
+    if (std::strcmp(size.text, entry) == 0) setUserScale(size.percent);
 }
 
 void CHalvoEditor::refreshPresetName() {

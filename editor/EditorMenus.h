@@ -41,6 +41,18 @@ inline constexpr MakerCommand kMakerMenu[] = {
     {"Check Updates", "/downloads/index.html"},
 };
 
+/// The maker's menu's Size entries, after its commands and a separator: the user's choice of the
+/// window's scale (0: Automatic, the host's or the system's).
+struct SizeChoice {
+  const char* text;
+  int percent;
+};
+
+inline constexpr SizeChoice kSizeChoices[] = {
+    {"Size: Automatic", 0}, {"Size: 100%", 100}, {"Size: 125%", 125},
+    {"Size: 150%", 150},    {"Size: 175%", 175}, {"Size: 200%", 200},
+};
+
 /// The About box's text; the credit line is a build setting.
 inline std::string aboutText() {
   return std::string("About ") + identity::kEffectName + "\n\nVersion " + identity::kVersionText + "\n\n" +

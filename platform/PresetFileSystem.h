@@ -43,6 +43,12 @@ char pathSeparator();
 /// when missing. Returns false with out untouched when it can't be found or doesn't fit.
 bool programFilesFolder(char* out, size_t size);
 
+/// Writes the user's configuration folder, without a trailing separator, into out (size bytes):
+/// Windows, %APPDATA%; POSIX, $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config,
+/// created (0700) when missing. Returns false with out untouched when it can't be found or
+/// doesn't fit. (The editor keeps its settings below it; they are no presets, but they are files
+/// of the same user.)
+bool userConfigFolder(char* out, size_t size);
 /// Whether path names an existing folder (no trailing separator).
 bool folderExists(const char* path);
 

@@ -85,4 +85,11 @@ public:
   /// pixels and events must outlive the backend. A null parentWindow gives an off-screen window.
   static std::unique_ptr<WindowBackend> create(void* parentWindow, int width, int height,
                                                const std::uint32_t* pixels, WindowEvents* events);
+
+  /// The system's scale for a window in parentWindow, in percent of 96 dots per inch (100 at
+  /// 96): Windows, the DPI of the monitor that shows the window (GetDpiForWindow where the system
+  /// has it, looked up at run time, else the screen's LOGPIXELSX); X11, Xft.dpi from the X
+  /// resource database. Without a parent window, the screen's: Windows, the system DPI; X11, the
+  /// same Xft.dpi. 100 where the system says nothing.
+  static int systemScalePercent(void* parentWindow);
 };

@@ -23,8 +23,20 @@ def rgb(c, a=1.0):
     return (c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, a)
 
 
+# Device pixels per unit of the drawing: 1 for the 1x pictures, 2 for the 2x ones. Every surface
+# is made at this scale and drawn in 1x units, so one drawing serves both (cairo's device scale:
+# a surface painted onto another of the same scale lands pixel for pixel).
+SCALE = 1
+
+
+def set_scale(scale):
+    global SCALE
+    SCALE = scale
+
+
 def new_surface(w, h):
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w * SCALE, h * SCALE)
+    s.set_device_scale(SCALE, SCALE)
     return s, cairo.Context(s)
 
 
@@ -97,25 +109,38 @@ def plain_text(ctx, text, x, baseline, size, colour, align="center", tracking=0.
 
 
 def brushed_metal(w, h, base=METAL, seed=7):
-    """Horizontal grain: every row has its own brightness, varying slowly along x, plus fine grit."""
+    """Horizontal grain: every row has its own brightness, varying slowly along x, plus fine grit.
+
+    At a larger SCALE each row's brightness and knots are the 1x picture's (the same draws from the
+    seeded generator), spread over SCALE device rows; the grit is drawn per device pixel."""
     rnd = random.Random(seed)
-    stride = cairo.ImageSurface.format_stride_for_width(cairo.FORMAT_ARGB32, w)
-    data = bytearray(stride * h)
+    grit = random.Random(seed + 1000) if SCALE > 1 else rnd
+    dw, dh = w * SCALE, h * SCALE
+    stride = cairo.ImageSurface.format_stride_for_width(cairo.FORMAT_ARGB32, dw)
+    data = bytearray(stride * dh)
     period = 48
     for y in range(h):
         row = rnd.gauss(0, 3.2)
         knots = [rnd.gauss(0, 2.4) for _ in range(w // period + 2)]
-        for x in range(w):
-            k, t = divmod(x, period)
-            t /= period
-            t = t * t * (3 - 2 * t)
-            v = row + knots[k] * (1 - t) + knots[k + 1] * t + rnd.uniform(-1.6, 1.6)
-            i = y * stride + x * 4
-            data[i] = max(0, min(255, int(base[2] + 2 + v)))
-            data[i + 1] = max(0, min(255, int(base[1] + v)))
-            data[i + 2] = max(0, min(255, int(base[0] + v)))
-            data[i + 3] = 255
-    return cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, w, h, stride)
+        if SCALE > 1:
+            # Keep the sequence of the 1x picture's draws, so that later rows get the same values.
+            for _ in range(w):
+                rnd.uniform(-1.6, 1.6)
+        for dy in range(SCALE):
+            for x in range(dw):
+                k, t = divmod(x / SCALE, period)
+                k = int(k)
+                t /= period
+                t = t * t * (3 - 2 * t)
+                v = row + knots[k] * (1 - t) + knots[k + 1] * t + grit.uniform(-1.6, 1.6)
+                i = (y * SCALE + dy) * stride + x * 4
+                data[i] = max(0, min(255, int(base[2] + 2 + v)))
+                data[i + 1] = max(0, min(255, int(base[1] + v)))
+                data[i + 2] = max(0, min(255, int(base[0] + v)))
+                data[i + 3] = 255
+    surface = cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, dw, dh, stride)
+    surface.set_device_scale(SCALE, SCALE)
+    return surface
 
 
 def screw(ctx, cx, cy, slot_degrees):

@@ -21,7 +21,7 @@ from artwork_icon import ICON_SIZES, draw_icon, draw_setup_side, write_ico
 from artwork_controls import (KNOB_SIZE, KNOB_SWEEP, arrow_frame, knob_frame, lamp_button_frame,
                               needle_meter_frame, selector_frame, tube_frame)
 from artwork_paint import (CYAN, PLATE, PRINT_DIM, brushed_metal, cap_button, engraved_text,
-                           new_surface, plain_text, recess, rgb, rounded_rect, screw,
+                           new_surface, plain_text, recess, rgb, rounded_rect, screw, set_scale,
                            vertical_gradient, write_bmp)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -227,9 +227,13 @@ def strip(width, frames, frame_height, draw, backdrop=None, origin=(0, 0)):
     return surface
 
 
+def scale_of(surface):
+    return surface.get_device_scale()[0]
+
+
 def paste(ctx, surface, x, y, frame, frame_height):
     ctx.save()
-    ctx.rectangle(x, y, surface.get_width(), frame_height)
+    ctx.rectangle(x, y, surface.get_width() / scale_of(surface), frame_height)
     ctx.clip()
     ctx.set_source_surface(surface, x, y - frame * frame_height)
     ctx.paint()
@@ -288,14 +292,28 @@ def preview(strips, path):
     surface.write_to_png(path)
 
 
-def main():
+# The 2x pictures: the same drawing at twice the resolution, under the 1x id plus this offset
+# (ResourceIds.h lists both). The editor makes its other scales from them.
+SCALED_ID_OFFSET = 1000
+
+
+def write_bitmaps(scale, out):
+    set_scale(scale)
     strips = build_all()
-    out = os.path.join(HERE, "bitmaps")
-    os.makedirs(out, exist_ok=True)
     for bitmap_id, (w, frames, fh) in sorted(BITMAPS.items()):
         s = strips[bitmap_id]
-        assert (s.get_width(), s.get_height()) == (w, frames * fh), bitmap_id
-        write_bmp(s, os.path.join(out, "%d.bmp" % bitmap_id))
+        assert (s.get_width(), s.get_height()) == (w * scale, frames * fh * scale), bitmap_id
+        file_id = bitmap_id if scale == 1 else bitmap_id + SCALED_ID_OFFSET
+        write_bmp(s, os.path.join(out, "%d.bmp" % file_id))
+    set_scale(1)
+    return strips
+
+
+def main():
+    out = os.path.join(HERE, "bitmaps")
+    os.makedirs(out, exist_ok=True)
+    write_bitmaps(2, out)
+    strips = write_bitmaps(1, out)
     write_ico([draw_icon(size) for size in ICON_SIZES], os.path.join(HERE, "Veltran.ico"))
     write_bmp(draw_setup_side(), os.path.join(HERE, "SetupSide.bmp"))
     docs = os.path.join(HERE, "..", "docs")

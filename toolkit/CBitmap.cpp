@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/BitmapResource.h"
+#include "resources/ResourceIds.h"
 #include "toolkit/DibDecoder.h"
 
 namespace {
@@ -32,6 +33,17 @@ std::shared_ptr<const CPixelBuffer> decodeResource(int resourceId) {
   return shared;
 }
 
+// Each pixel of picture as a square of two by two.
+std::shared_ptr<const CPixelBuffer> doubled(const CPixelBuffer& picture) {
+  auto result = std::make_shared<CPixelBuffer>(picture.getWidth() * 2, picture.getHeight() * 2);
+  for (int y = 0; y < result->getHeight(); ++y) {
+    const std::uint32_t* from = picture.row(y / 2);
+    std::uint32_t* to = result->row(y);
+    for (int x = 0; x < result->getWidth(); ++x) to[x] = from[x / 2];
+  }
+  return result;
+}
+
 std::shared_ptr<const CPixelBuffer> decodeDib(const unsigned char* dib, size_t size) {
   auto decoded = std::make_shared<CPixelBuffer>();
   decodePackedDib(dib, size, *decoded);
@@ -45,6 +57,17 @@ CBitmap::CBitmap(int resourceId) : pixels(decodeResource(resourceId)), resourceI
 CBitmap::CBitmap(const unsigned char* dib, size_t size) : pixels(decodeDib(dib, size)) {}
 
 CBitmap::CBitmap(CPixelBuffer picture) : pixels(std::make_shared<const CPixelBuffer>(std::move(picture))) {}
+
+const CPixelBuffer& CBitmap::getPixels(int drawScale) const {
+  if (drawScale != 2) return *pixels;
+  if (!doubledPixels) {
+    if (resourceId != 0) doubledPixels = decodeResource(resourceId + kBitmapScaledIdOffset);
+    if (!doubledPixels || doubledPixels->getWidth() != 2 * getWidth() ||
+        doubledPixels->getHeight() != 2 * getHeight())
+      doubledPixels = doubled(*pixels);
+  }
+  return *doubledPixels;
+}
 
 void CBitmap::forget() {
   if (--references <= 0) delete this;

@@ -6,7 +6,8 @@
 // The decoded pixels of a resource are the process's, shared by every bitmap of that resource in
 // every instance: decoded once on first use, immutable, held by reference count, and released when
 // the last bitmap holding them goes. Bitmaps of one resource may be made and deleted on several
-// threads at once (instances created and destroyed by a host's threads).
+// threads at once (instances created and destroyed by a host's threads). So are a resource's 2x
+// pixels, which a bitmap decodes the first time something draws it at twice the resolution.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,11 @@ public:
   int getResourceId() const { return resourceId; }
   bool isLoaded() const { return !pixels->isEmpty(); }
   const CPixelBuffer& getPixels() const { return *pixels; }
+  /// The pixels for drawing at drawScale device pixels per unit (1 or 2). At 2: the resource's 2x
+  /// picture (its id plus kBitmapScaledIdOffset), decoded on first use and shared by the process
+  /// as the 1x pixels are; a bitmap with none of exactly twice its size (one made from memory)
+  /// doubles each of its pixels. The bitmap's thread only.
+  const CPixelBuffer& getPixels(int drawScale) const;
 
   /// How many bitmaps of the process hold the decoded pixels of resourceId now; 0 once they are
   /// released (or were never decoded). Any thread.
@@ -45,6 +51,7 @@ private:
   ~CBitmap() = default;
 
   std::shared_ptr<const CPixelBuffer> pixels;
+  mutable std::shared_ptr<const CPixelBuffer> doubledPixels;  // made by the first getPixels(2)
   int resourceId = 0;
   int references = 1;
 };

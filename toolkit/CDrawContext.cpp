@@ -1,5 +1,7 @@
 #include "toolkit/CDrawContext.h"
 
+#include <algorithm>
+
 #include "toolkit/CBitmap.h"
 #include "toolkit/CFontRenderer.h"
 
@@ -28,24 +30,30 @@ std::uint32_t blend(std::uint32_t dst, std::uint32_t src) {
 
 }  // namespace
 
-CDrawContext::CDrawContext(CPixelBuffer& target) : target(target) {
+CDrawContext::CDrawContext(CPixelBuffer& target, int drawScale)
+    : target(target), scale(drawScale == 2 ? 2 : 1) {
   resetClipRect();
 }
 
 void CDrawContext::setClipRect(const CRect& r) {
-  clip = r.intersection(CRect(0, 0, target.getWidth(), target.getHeight()));
+  clip = r.intersection(CRect(0, 0, target.getWidth() / scale, target.getHeight() / scale));
+  deviceClip = toDevice(clip);
 }
 
 void CDrawContext::resetClipRect() {
-  clip = CRect(0, 0, target.getWidth(), target.getHeight());
+  setClipRect(CRect(0, 0, target.getWidth() / scale, target.getHeight() / scale));
 }
 
 void CDrawContext::fillRect(const CRect& r) {
-  const CRect area = CRect(r.left + 1, r.top + 1, r.right, r.bottom).intersection(clip);
+  const CRect area = toDevice(CRect(r.left + 1, r.top + 1, r.right, r.bottom)).intersection(deviceClip);
   const std::uint32_t p = fillColor.toPixel();
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint32_t* row = target.row(y);
-    for (int x = area.left; x < area.right; ++x) row[x] = fillColor.alpha == 255 ? p : blend(row[x], p);
+    if (fillColor.alpha == 255) {
+      std::fill(row + area.left, row + area.right, p);
+      continue;
+    }
+    for (int x = area.left; x < area.right; ++x) row[x] = blend(row[x], p);
   }
 }
 
@@ -59,14 +67,17 @@ void CDrawContext::setFont(int fontId, int face) {
 }
 
 int CDrawContext::getStringWidth(const char* text) {
-  return CFontRenderer::instance().textWidth(text, CFontStyle{fontSize, fontBold});
+  const int width = CFontRenderer::instance().textWidth(text, CFontStyle{fontSize * scale, fontBold});
+  return (width + scale - 1) / scale;
 }
 
-void CDrawContext::drawString(const char* text, const CRect& r, bool opaque, int align) {
+void CDrawContext::drawString(const char* text, const CRect& units, bool opaque, int align) {
   if (!text) return;
-  if (opaque) fillRect(r);
+  if (opaque) fillRect(units);
+  // Laid out in the buffer's pixels, with the font at its size there: sharp, not a blow-up.
+  const CRect r = toDevice(units);
   CFontRenderer& fonts = CFontRenderer::instance();
-  const CFontStyle style{fontSize, fontBold};
+  const CFontStyle style{fontSize * scale, fontBold};
   const int width = fonts.textWidth(text, style);
   int x = r.left;
   if (align == kCenterText)
@@ -75,17 +86,19 @@ void CDrawContext::drawString(const char* text, const CRect& r, bool opaque, int
     x = r.right - width;
   const int ascent = fonts.ascent(style), descent = fonts.descent(style);
   const int baseline = r.top + (r.height() - (ascent + descent)) / 2 + ascent;
-  fonts.drawText(target, clip, x, baseline, text, style, fontColor);
+  fonts.drawText(target, deviceClip, x, baseline, text, style, fontColor);
 }
 
-void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source,
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destUnits, const CPoint& sourceUnits,
                               bool transparent) {
-  const CPixelBuffer& src = bitmap.getPixels();
+  const CPixelBuffer& src = bitmap.getPixels(scale);
+  const CRect dest = toDevice(destUnits);
+  const CPoint source(sourceUnits.x * scale, sourceUnits.y * scale);
   // The part of dest that the source covers, then the part of that which is visible.
   CRect area =
       dest.intersection(CRect(dest.left - source.x, dest.top - source.y,
                               dest.left - source.x + src.getWidth(), dest.top - source.y + src.getHeight()));
-  area = area.intersection(clip);
+  area = area.intersection(deviceClip);
   const int dx = source.x - dest.left, dy = source.y - dest.top;
   for (int y = area.top; y < area.bottom; ++y) {
     const std::uint32_t* from = src.row(y + dy) + dx;

@@ -1,5 +1,9 @@
 // What a view draws with: a CPixelBuffer, a clip rectangle and the current fill colour and font.
 // Every operation stays inside the clip rectangle and the buffer. UI thread only.
+//
+// Views draw in units (the 100% layout's pixels); the context puts drawScale device pixels of
+// its buffer in each unit, 1 or 2: at 2 a fill covers each unit's four pixels, text is set at
+// twice its size and bitmaps draw their 2x pictures. At 1 every operation is the plain one.
 #pragma once
 
 #include "toolkit/CColor.h"
@@ -15,7 +19,11 @@ enum CFontId { kSystemFont = 0, kNormalFontSmaller = 5 };
 
 class CDrawContext {
 public:
-  explicit CDrawContext(CPixelBuffer& target);
+  /// The buffer holds getWidth() / drawScale by getHeight() / drawScale units; a drawScale other
+  /// than 2 is 1.
+  explicit CDrawContext(CPixelBuffer& target, int drawScale = 1);
+
+  int getDrawScale() const { return scale; }
 
   void setClipRect(const CRect& clip);
   const CRect& getClipRect() const { return clip; }
@@ -32,7 +40,7 @@ public:
   /// An unknown font id leaves the font as it was. A face with kBoldFace draws bold.
   void setFont(int fontId, int face = kNormalFace);
   void setFontColor(const CColor& colour) { fontColor = colour; }
-  /// Width of text in the current font, in pixels.
+  /// Width of text in the current font, in units (rounded up at drawScale 2).
   int getStringWidth(const char* text);
   /// Draws text on one line in r: centred vertically, placed horizontally by align. With opaque,
   /// r is first filled with the fill colour (by fillRect's rule). Text wider than r is not cut at
@@ -47,7 +55,14 @@ public:
 
 private:
   CPixelBuffer& target;
-  CRect clip;
+  /// r in the buffer's pixels.
+  CRect toDevice(const CRect& r) const {
+    return CRect(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale);
+  }
+
+  int scale = 1;
+  CRect clip;        // in units
+  CRect deviceClip;  // the same in the buffer's pixels
   CColor fillColor = kBlackCColor;
   CColor fontColor = kWhiteCColor;
   int fontSize = 12;

@@ -3,17 +3,31 @@
 #include <algorithm>
 
 #include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CAreaScaler.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CPopupMenuView.h"
 #include "toolkit/CView.h"
 
-CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+int CFrame::supportedScale(int percent) {
+  return percent <= 112 ? 100 : std::min((percent + 12) / 25 * 25, 200);
+}
+
+CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor, int scale)
     : size(0, 0, std::max(size.width(), 0), std::max(size.height(), 0)),
       editor(editor),
-      pixels(this->size.width(), this->size.height()),
-      context(pixels),
+      scalePercent(supportedScale(scale)),
+      drawScale(scalePercent == 100 ? 1 : 2),
+      pixels(toWindowPixels(this->size.width(), scalePercent),
+             toWindowPixels(this->size.height(), scalePercent)),
+      drawn(scalePercent % 100 ? this->size.width() * 2 : 0,
+            scalePercent % 100 ? this->size.height() * 2 : 0),
+      context(drawn.isEmpty() ? pixels : drawn, drawScale),
       backend(
-          WindowBackend::create(parentWindow, pixels.getWidth(), pixels.getHeight(), pixels.data(), this)) {}
+          WindowBackend::create(parentWindow, pixels.getWidth(), pixels.getHeight(), pixels.data(), this)) {
+  if (!drawn.isEmpty())
+    shrink = std::make_unique<CAreaScaler>(drawn.getWidth(), drawn.getHeight(), pixels.getWidth(),
+                                           pixels.getHeight());
+}
 
 CFrame::~CFrame() {
   backend.reset();
@@ -44,9 +58,13 @@ void CFrame::redraw(const CRect& area) {
   context.setClipRect(area);
   const CRect visible = context.getClipRect();
   if (visible.isEmpty()) return;
-  // Parts that the background does not cover show black.
-  context.setFillColor(kBlackCColor);
-  context.fillRect(CRect(visible.left - 1, visible.top - 1, visible.right, visible.bottom));
+  // Parts that the background does not cover show black (it is drawn opaque).
+  const bool covered =
+      background && background->getWidth() >= visible.right && background->getHeight() >= visible.bottom;
+  if (!covered) {
+    context.setFillColor(kBlackCColor);
+    context.fillRect(CRect(visible.left - 1, visible.top - 1, visible.right, visible.bottom));
+  }
   if (background) context.drawBitmap(*background, size, CPoint(0, 0));
   for (CView* view : views) {
     const CRect drawn = view->getDrawnArea();
@@ -55,7 +73,19 @@ void CFrame::redraw(const CRect& area) {
     view->draw(&context);
   }
   context.setClipRect(visible);
-  backend->invalidate(visible.left, visible.top, visible.right, visible.bottom);
+  CRect shown(visible.left * drawScale, visible.top * drawScale, visible.right * drawScale,
+              visible.bottom * drawScale);
+  if (shrink) {
+    shown = shrink->targetAreaOf(shown);
+    shrink->scale(drawn, pixels, shown);
+  }
+  backend->invalidate(shown.left, shown.top, shown.right, shown.bottom);
+}
+
+int CFrame::toUnits(int windowPixel) const {
+  // Rounded down, also left of and above the window (a drag goes on outside it).
+  const int scaled = windowPixel * 100;
+  return scaled >= 0 ? scaled / scalePercent : -((-scaled + scalePercent - 1) / scalePercent);
 }
 
 void CFrame::idle() {
@@ -75,10 +105,11 @@ void CFrame::idle() {
 }
 
 int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where) {
-  const int chosen = backend->popupMenu(items, where.x, where.y);
+  const int x = toWindowPixels(where.x, scalePercent), y = toWindowPixels(where.y, scalePercent);
+  const int chosen = backend->popupMenu(items, x, y);
   if (chosen != WindowBackend::kNoNativeMenu) return chosen;
   // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface.
-  return CPopupMenuView(items).run(*backend, where.x, where.y);
+  return CPopupMenuView(items).run(*backend, x, y);
 }
 
 void* CFrame::getSystemWindow() const {
@@ -89,7 +120,7 @@ bool CFrame::onMouseDown(int x, int y, int input) {
   // Another button during a drag belongs to that drag: starting a second gesture would leave the
   // first without its endEdit.
   if (mouseView) return true;
-  const CPoint where(x, y);
+  const CPoint where(toUnits(x), toUnits(y));
   for (auto it = views.rbegin(); it != views.rend(); ++it) {
     CView* view = *it;
     if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;
@@ -110,7 +141,7 @@ void CFrame::onMouseMoved(int x, int y, int input) {
   if (!mouseView) return;
   // The host hears of every move (automation), and may close the editor there.
   const LifeToken::Watch frameWatch = life.watch();
-  mouseView->onMouseMoved(CPoint(x, y), input);
+  mouseView->onMouseMoved(CPoint(toUnits(x), toUnits(y)), input);
   if (!frameWatch.alive()) return;
   // The dragged control follows the pointer at once, and the editor's idle (meters) and the host
   // keep running during the drag.
@@ -125,7 +156,7 @@ void CFrame::onMouseUp(int x, int y, int input) {
   mouseView = nullptr;
   if (!view) return;
   const LifeToken::Watch frameWatch = life.watch();
-  view->onMouseUp(CPoint(x, y), input);
+  view->onMouseUp(CPoint(toUnits(x), toUnits(y)), input);
   if (frameWatch.alive()) idle();
 }
 
@@ -133,7 +164,7 @@ bool CFrame::onMouseWheel(int x, int y, float notches, int input) {
   // During a drag the dragged control has the gesture; a wheel must not open a second one. The
   // wheel is still taken, so the host does not scroll under the drag.
   if (mouseView) return true;
-  const CPoint where(x, y);
+  const CPoint where(toUnits(x), toUnits(y));
   for (auto it = views.rbegin(); it != views.rend(); ++it) {
     CView* view = *it;
     if (!view->takesClicks() || !view->getViewSize().pointInside(where)) continue;

@@ -1,6 +1,11 @@
 // The editor's window: owns the views, draws them into its frame buffer and has the window
 // backend show it. Later views lie on top of earlier ones, for drawing and for clicks.
 //
+// At a scale (125% to 200%) the window is that much larger and the views keep their 100% layout:
+// the frame draws them at 2x (CDrawContext's drawScale) and, below 200%, shrinks the drawing to
+// the window by area (CAreaScaler); the mouse comes back to the views in their units, so a drag
+// of 200 units is 400 window pixels at 200% and covers the same distance on the screen.
+//
 // Drawing happens only in idle() on the UI thread. setDirty and the views' values may be changed
 // from other threads; they only mark what the next idle redraws.
 #pragma once
@@ -17,6 +22,7 @@
 #include "toolkit/CRect.h"
 
 class AEffGUIEditor;
+class CAreaScaler;
 class CBitmap;
 class CView;
 
@@ -24,7 +30,8 @@ class CFrame : private WindowEvents {
 public:
   /// Opens the window: a child of parentWindow (the host's window handle), or an off-screen one if
   /// parentWindow is null. editor (may be null) receives the controls' edit gestures.
-  CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+  /// scalePercent: 100, or 125 to 200 (others are taken as the nearest of those).
+  CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor, int scalePercent = 100);
   /// Closes the window, deletes every view and drops the background.
   ~CFrame() override;
   CFrame(const CFrame&) = delete;
@@ -50,7 +57,16 @@ public:
   int popupMenu(const std::vector<std::string>& items, const CPoint& where);
 
   AEffGUIEditor* getEditor() const { return editor; }
+  /// The frame's rectangle in the views' units (the 100% layout).
   const CRect& getViewSize() const { return size; }
+  int getScalePercent() const { return scalePercent; }
+  /// The window's size in its pixels: the view size at the scale, rounded.
+  int getWindowWidth() const { return pixels.getWidth(); }
+  int getWindowHeight() const { return pixels.getHeight(); }
+  /// A size in units as window pixels at scalePercent, rounded to the nearest.
+  static int toWindowPixels(int units, int scalePercent) { return (units * scalePercent + 50) / 100; }
+  /// The frame's scale for a wanted one: 100, 125, 150, 175 or 200, the nearest.
+  static int supportedScale(int percent);
   CDrawContext* getDrawContext() { return &context; }
   const CPixelBuffer& getPixels() const { return pixels; }
   /// The native child window (HWND on Windows) that modal dialogs are owned by; null off-screen.
@@ -71,11 +87,17 @@ private:
 
   /// Draws the background and every view overlapping area, clipped to area.
   void redraw(const CRect& area);
+  /// A window pixel's coordinate in units.
+  int toUnits(int windowPixel) const;
 
   CRect size;
   AEffGUIEditor* editor;
+  int scalePercent;
+  int drawScale;        // 1 at 100%, else 2
   CPixelBuffer pixels;  // declared before backend: the window shows these pixels until it is gone
+  CPixelBuffer drawn;   // the 2x drawing below 200%, shrunk into pixels; empty otherwise
   CDrawContext context;
+  std::unique_ptr<CAreaScaler> shrink;  // below 200%
   CBitmap* background = nullptr;
   std::vector<CView*> views;
   CView* mouseView = nullptr;  // the view tracking a drag

@@ -1,5 +1,6 @@
 // A full redraw of the 660 x 289 face (background, five knobs, switches, two movie bitmaps, two
-// text displays): what every parameter change costs at the next idle. Target: at most 1 ms.
+// text displays): what every parameter change costs at the next idle. Target: at most 1 ms at
+// 100%, 2 ms at 200% (the argument: the scale in percent; below 200% the 2x drawing is shrunk).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,7 +10,7 @@
 namespace {
 
 void BM_FullFaceRedraw(benchmark::State& state) {
-  demo_face::Face face = demo_face::build(nullptr, nullptr);
+  demo_face::Face face = demo_face::build(nullptr, nullptr, nullptr, static_cast<int>(state.range(0)));
   std::unique_ptr<CFrame> frame(face.frame);
   frame->idle();  // glyphs are rasterised once, on first use
   float v = 0.0f;
@@ -22,7 +23,7 @@ void BM_FullFaceRedraw(benchmark::State& state) {
     benchmark::DoNotOptimize(frame->getPixels().data());
   }
 }
-BENCHMARK(BM_FullFaceRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFaceRedraw)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The common idle without a parameter change: only the meters moved.
 void BM_MetersOnlyRedraw(benchmark::State& state) {

@@ -98,6 +98,9 @@ void AudioEffect::updateDisplay() {
 void AudioEffect::masterIdle() {
   callHost(audioMasterIdle);
 }
+bool AudioEffect::sizeWindow(VstInt32 width, VstInt32 height) {
+  return callHost(audioMasterSizeWindow, width, height) != 0;
+}
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   using hosttext::copyToHost;

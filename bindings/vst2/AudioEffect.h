@@ -52,6 +52,9 @@ public:
   void endEdit(VstInt32 index);
   void updateDisplay();
   void masterIdle();
+  /// [ui thread]: asks the host to make the editor's window width x height pixels
+  /// (audioMasterSizeWindow); true if the host says it did. Many hosts answer 0 without support.
+  bool sizeWindow(VstInt32 width, VstInt32 height);
 
   void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
   void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }

@@ -48,6 +48,9 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
       }
       return 0;
+    // [ui thread, for the extensions hosts send there]: index and value name the extension.
+    case effVendorSpecific:
+      return vendorSpecific(index, value, ptr, opt);
     case effSetEditKnobMode:
       return editor && editor->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
     default:

@@ -21,4 +21,6 @@ public:
   virtual bool getProgramNameIndexed(VstInt32, VstInt32, char*) { return false; }
   virtual bool setBypass(bool) { return false; }
   virtual VstInt32 getVstVersion() { return kVstVersion; }
+  /// effVendorSpecific: the host's own extensions, by index and value; 0 for those not known.
+  virtual VstIntPtr vendorSpecific(VstInt32, VstIntPtr, void*, float) { return 0; }
 };

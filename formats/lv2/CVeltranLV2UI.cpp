@@ -1,6 +1,8 @@
 #include "formats/lv2/CVeltranLV2UI.h"
 
 #include <lv2/atom/util.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 
@@ -15,6 +17,20 @@ const void* featureData(const LV2_Feature* const* features, const char* uri) {
   return nullptr;
 }
 
+// The host's ui:scaleFactor among its options (a float, 1 for 100%), or 0 where it gives none.
+double hostScaleFactor(const LV2_Feature* const* features) {
+  const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+  const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+  if (!map || !options) return 0.0;
+  const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+  const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+  for (const LV2_Options_Option* option = options; option->key != 0; ++option)
+    if (option->key == scaleFactor && option->type == floatType && option->size == sizeof(float) &&
+        option->value)
+      return *static_cast<const float*>(option->value);
+  return 0.0;
+}
+
 }  // namespace
 
 CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller,
@@ -23,6 +39,12 @@ CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller contro
   parent = const_cast<void*>(featureData(features, LV2_UI__parent));
   resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
   touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+  editor.setHostScale(hostScaleFactor(features));
+  // A new scale resizes the window through ui:resize; a host without it sizes its parent from
+  // the child it gets, so the editor may take any size.
+  editor.requestWindowSize = [this](int width, int height) {
+    return !resize || resize->ui_resize(resize->handle, width, height) == 0;
+  };
   hasUrids = lv2messages::mapUrids(features, urids, forge);
   // The plug-in starts from the factory program; the host's port events bring anything else, and
   // the plug-in's answer the program name.

@@ -27,7 +27,7 @@
 class CVeltranLV2UI : private CVeltranHostLink {
 public:
   /// Takes the host's write function and the features it offers (ui:parent, ui:resize,
-  /// ui:touch, urid:map); opens no window.
+  /// ui:touch, urid:map, options with ui:scaleFactor); opens no window.
   CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features);
   ~CVeltranLV2UI() override;
 
@@ -46,6 +46,8 @@ public:
   int hide();
 
   CVeltranEffect& core() { return effect; }
+  /// The editor, at the host's ui:scaleFactor where it gave one among its options.
+  CHalvoEditor& editorObject() { return editor; }
 
 private:
   // What the core asks of the format.

@@ -35,6 +35,9 @@ public:
   /// Program 0, the effect's one program: its current name, so that hosts' program lists show
   /// the preset's name. Other programs: false.
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  /// The hosts' scale convention: index 'PreS', value 'AeCs', opt the factor (1.0 is 100%), which
+  /// goes to the editor as the host's word on its scale; 1 when taken. Other extensions: 0.
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
   // The effect's own operations, in this order.
   virtual void defineParameter(int index, const char* name, int unit, float minValue, float maxValue,

@@ -34,3 +34,13 @@ void CHalvoVST::notifyEditorParameter(int index, float value) {
 void CHalvoVST::refreshEditorPresetName() {
   if (CHalvoEditor* editorObject = halvoEditor(getEditor())) editorObject->refreshPresetName();
 }
+
+VstIntPtr CHalvoVST::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt) {
+  constexpr VstInt32 kScaleIndex = ('P' << 24) | ('r' << 16) | ('e' << 8) | 'S';
+  constexpr VstIntPtr kScaleValue = ('A' << 24) | ('e' << 16) | ('C' << 8) | 's';
+  if (index != kScaleIndex || value != kScaleValue) return 0;
+  CHalvoEditor* editorObject = halvoEditor(getEditor());
+  if (!editorObject) return 0;
+  editorObject->setHostScale(opt);
+  return 1;
+}

@@ -79,21 +79,35 @@ char pathSeparator() {
   return '/';
 }
 
-bool programFilesFolder(char* out, size_t size) {
+namespace {
+
+// $variable when it is an absolute path (relative values are to be ignored), else $HOME/fallback,
+// created when missing.
+bool xdgFolder(const char* variable, const char* fallback, char* out, size_t size) {
   std::string root;
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    root = dataHome;  // relative values are to be ignored
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') {
+    root = value;
   } else {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') return false;
-    root = std::string(home) + "/.local/share";
+    root = std::string(home) + fallback;
   }
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (root.size() + 1 > size || !createChain(root)) return false;
   if (root == "/") root.clear();  // the levels below then start with the separator
   std::memcpy(out, root.c_str(), root.size() + 1);
   return true;
+}
+
+}  // namespace
+
+bool programFilesFolder(char* out, size_t size) {
+  return xdgFolder("XDG_DATA_HOME", "/.local/share", out, size);
+}
+
+bool userConfigFolder(char* out, size_t size) {
+  return xdgFolder("XDG_CONFIG_HOME", "/.config", out, size);
 }
 
 bool folderExists(const char* path) {

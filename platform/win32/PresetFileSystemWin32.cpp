@@ -89,6 +89,14 @@ bool programFilesFolder(char* out, size_t size) {
   return true;
 }
 
+bool userConfigFolder(char* out, size_t size) {
+  char value[MAX_PATH + 1];
+  const DWORD length = GetEnvironmentVariableA("APPDATA", value, sizeof value);
+  if (length == 0 || length >= sizeof value || length + 1 > size) return false;
+  std::memcpy(out, value, length + 1);
+  return true;
+}
+
 bool folderExists(const char* path) {
   // A search for "path\*" finds at least the folder's own entry when the folder exists.
   const std::string pattern = std::string(path) + "\\*";

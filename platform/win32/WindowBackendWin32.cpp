@@ -276,6 +276,26 @@ std::unique_ptr<WindowBackend> WindowBackend::create(void* parentWindow, int wid
   return std::make_unique<Win32Window>(static_cast<HWND>(parentWindow), width, height, pixels, events);
 }
 
+// GetDpiForWindow came with Windows 10 1607; looked up at run time, so that older Windows loads
+// the library, and asked only: the process's DPI awareness is the host's and stays as it is. A
+// host that is not DPI aware gets 96 from it (Windows scales its windows itself).
+int WindowBackend::systemScalePercent(void* parentWindow) {
+  HWND window = static_cast<HWND>(parentWindow);  // null: the screen's DC, the system DPI
+  UINT dpi = 0;
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  if (HMODULE user32 = GetModuleHandleA("user32.dll"))
+    if (auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow"))))
+      if (window) dpi = getDpi(window);
+  if (dpi == 0) {
+    if (HDC dc = GetDC(window)) {
+      dpi = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSX));
+      ReleaseDC(window, dc);
+    }
+  }
+  return dpi > 0 ? static_cast<int>((dpi * 100 + 48) / 96) : 100;
+}
+
 // Windows has dialogs of its own (platform/win32/SystemDialogsWin32.cpp): no window for the
 // toolkit's.
 std::unique_ptr<ModalSurface> ModalSurface::createModalWindow(const std::string&, int, int,

@@ -1,4 +1,10 @@
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 
 #include "platform/OffscreenWindow.h"
 #include "platform/WindowBackend.h"
@@ -15,6 +21,32 @@ std::unique_ptr<WindowBackend> WindowBackend::create(void* parentWindow, int wid
     if (auto window = X11Window::open(parent, width, height, pixels, events)) return window;
   }
   return std::make_unique<OffscreenWindow>(width, height, pixels, events);
+}
+
+// Desktops and `xrdb` set Xft.dpi for the applications of the screen (GNOME and KDE from their
+// scale setting): 192 is 200%. One database for every window of the display; read from a
+// connection of its own, as the editor's window makes one anyway.
+int WindowBackend::systemScalePercent(void*) {
+  // Xlib's resource manager keeps process-wide state (its quarks): one editor at a time asks.
+  static std::mutex resourcesLock;
+  std::lock_guard<std::mutex> lock(resourcesLock);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 100;
+  int percent = 100;
+  if (const char* resources = XResourceManagerString(display)) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        const double dpi = std::strtod(value.addr, nullptr);
+        if (dpi > 0 && dpi < 1000) percent = static_cast<int>(std::lround(dpi * 100.0 / 96.0));
+      }
+      XrmDestroyDatabase(database);
+    }
+  }
+  XCloseDisplay(display);
+  return percent;
 }
 
 std::unique_ptr<ModalSurface> ModalSurface::createModalWindow(const std::string& caption, int width,

@@ -87,7 +87,8 @@ TEST_F(EditorTest, EveryControlInTableOrderWithItsPlaceTagBitmapAndValue) {
             (std::vector<std::string>{"Save New Preset As...", "Save Current Preset"}));
   EXPECT_EQ(entriesOf(editor->makerMenu),
             (std::vector<std::string>{"About Veltran...", "-", "Halvo Website", "-", "Online Support",
-                                      "Online Store", "-", "Check Updates"}));
+                                      "Online Store", "-", "Check Updates", "-", "Size: Automatic",
+                                      "Size: 100%", "Size: 125%", "Size: 150%", "Size: 175%", "Size: 200%"}));
   EXPECT_TRUE(editor->opened);
   EXPECT_EQ(editor->getKnobMode(), kLinearMode);
 }

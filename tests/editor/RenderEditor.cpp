@@ -1,11 +1,13 @@
-// render_editor [out.png] [seconds]: opens the editor off-screen, plays a drum-like loop through the
-// effect (a kick and a snare on a steady bass tone) so that the meters and the
-// gain reduction move as they do on music, and writes what the window shows after the given
-// seconds (2.3 by default: a little after a kick, while the compressor lets go of it).
+// render_editor [--scale FACTOR] [out.png] [seconds]: opens the editor off-screen (at FACTOR, 1 to
+// 2, as a host would ask for it; 1 without), plays a drum-like loop through the effect (a kick and
+// a snare on a steady bass tone) so that the meters and the gain reduction move as they do on
+// music, and writes what the window shows after the given seconds (2.3 by default: a little after
+// a kick, while the compressor lets go of it).
 // The preset folder is a private one (POSIX), so the picture lists no presets of the user's.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "PresetHome.h"
@@ -51,14 +53,30 @@ float drums(long frame, unsigned& noise) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* out = argc > 1 ? argv[1] : "editor.png";
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 2.3;
+  const char* out = "editor.png";
+  double scale = 1.0;
+  double seconds = 2.3;
+  int positional = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      scale = std::strtod(argv[++i], nullptr);
+      if (!(scale >= 1.0 && scale <= 2.0)) {
+        std::fprintf(stderr, "render_editor: --scale takes a factor from 1 to 2\n");
+        return 2;
+      }
+    } else if (positional++ == 0) {
+      out = argv[i];
+    } else {
+      seconds = std::atof(argv[i]);
+    }
+  }
   usePrivatePresetHome();
   CHalvoVST effect(quietHost);
   CHalvoEditor* editor = dynamic_cast<CHalvoEditor*>(effect.getEditor());
   if (!editor) editor = new CHalvoEditor(&effect, effect.core());  // the effect owns it
   effect.setSampleRate(44100.0f);
   effect.resume();
+  editor->setHostScale(scale);
   editor->open(nullptr);
   for (const auto& s : kSettings) effect.setParameter(s.index, s.value);
 
@@ -84,8 +102,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_editor: could not write %s\n", out);
     return 1;
   }
-  std::printf("%s: %d x %d\n", out, editor->getFrame()->getViewSize().width(),
-              editor->getFrame()->getViewSize().height());
+  std::printf("%s: %d x %d\n", out, editor->getFrame()->getWindowWidth(),
+              editor->getFrame()->getWindowHeight());
   editor->close();
   return 0;
 }

@@ -2,7 +2,10 @@
 // write function and ui:touch, how the host's port events land, and the editor's presets (the
 // factory program, a saved .prg file, the arrows) applied by writing the control ports.
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -72,6 +75,38 @@ protected:
   std::filesystem::path dataHome;
   std::unique_ptr<CVeltranLV2UI> ui;
 };
+
+// The host's ui:scaleFactor option sizes the editor; an option of another type is not taken.
+TEST(LV2UIScale, TheHostsScaleFactorOptionSizesTheEditor) {
+  static std::vector<std::string> uris;
+  LV2_URID_Map map{nullptr, [](LV2_URID_Map_Handle, const char* uri) -> LV2_URID {
+                     for (size_t i = 0; i < uris.size(); ++i)
+                       if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+                     uris.emplace_back(uri);
+                     return static_cast<LV2_URID>(uris.size());
+                   }};
+  const struct {
+    float factor;
+    const char* type;
+    int width, height;
+  } kCases[] = {
+      {2.0f, LV2_ATOM__Float, 1320, 578}, {1.5f, LV2_ATOM__Float, 990, 434}, {2.0f, LV2_ATOM__Int, 660, 289}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.factor);
+    const LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, map.map(nullptr, LV2_UI__scaleFactor),
+                                           sizeof(float), map.map(nullptr, c.type), &c.factor},
+                                          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    LV2_Feature mapEntry{LV2_URID__map, &map};
+    LV2_Feature optionsEntry{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {&mapEntry, &optionsEntry, nullptr};
+    // With urid:map the UI asks the plug-in for its program name in a message: not looked at here.
+    CVeltranLV2UI ui([](LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, features);
+    ERect* rect = nullptr;
+    ASSERT_TRUE(ui.editorObject().getRect(&rect));
+    EXPECT_EQ(rect->right - rect->left, c.width);
+    EXPECT_EQ(rect->bottom - rect->top, c.height);
+  }
+}
 
 TEST_F(LV2UI, HostValuesMoveTheParametersByThePluginsRule) {
   EXPECT_EQ(ui->core().parameterValue(kThreshold), 0.0f);

@@ -18,10 +18,27 @@ struct ExpectedBitmap {
 };
 
 inline constexpr ExpectedBitmap kExpectedBitmaps[] = {
-    {kBitmapBackground, 660, 1, 289}, {kBitmapKnob, 67, 65, 67},      {kBitmapBypassButton, 61, 2, 15},
-    {kBitmapArrowLeft, 19, 2, 18},    {kBitmapArrowRight, 19, 2, 18}, {kBitmapDarkStrip, 171, 1, 16},
-    {kBitmapMeterSwitch, 94, 3, 27},  {kBitmapModeSwitch, 62, 2, 27}, {kBitmapNeedleMeter, 99, 100, 61},
+    {kBitmapBackground, 660, 1, 289},
+    {kBitmapKnob, 67, 65, 67},
+    {kBitmapBypassButton, 61, 2, 15},
+    {kBitmapArrowLeft, 19, 2, 18},
+    {kBitmapArrowRight, 19, 2, 18},
+    {kBitmapDarkStrip, 171, 1, 16},
+    {kBitmapMeterSwitch, 94, 3, 27},
+    {kBitmapModeSwitch, 62, 2, 27},
+    {kBitmapNeedleMeter, 99, 100, 61},
     {kBitmapTube, 37, 11, 62},
+    // The 2x pictures: twice the width and frame height, the same frames.
+    {kBitmapBackground2x, 1320, 1, 578},
+    {kBitmapKnob2x, 134, 65, 134},
+    {kBitmapBypassButton2x, 122, 2, 30},
+    {kBitmapArrowLeft2x, 38, 2, 36},
+    {kBitmapArrowRight2x, 38, 2, 36},
+    {kBitmapDarkStrip2x, 342, 1, 32},
+    {kBitmapMeterSwitch2x, 188, 3, 54},
+    {kBitmapModeSwitch2x, 124, 2, 54},
+    {kBitmapNeedleMeter2x, 198, 100, 122},
+    {kBitmapTube2x, 74, 11, 124},
 };
 
 inline uint32_t readU32(const unsigned char* p) {

@@ -47,11 +47,14 @@ struct Face {
 };
 
 /// Builds the face in a new frame (a child of parentWindow, or off-screen with null); listener
-/// hears every control that reports, editor (may be null) their edit gestures.
-inline Face build(void* parentWindow, CControlListener* listener, AEffGUIEditor* editor = nullptr) {
+/// hears every control that reports, editor (may be null) their edit gestures; the window at
+/// scalePercent.
+inline Face build(void* parentWindow, CControlListener* listener, AEffGUIEditor* editor = nullptr,
+                  int scalePercent = 100) {
   Face f;
   CBitmap* background = new CBitmap(kBitmapBackground);
-  f.frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, editor);
+  f.frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, editor,
+                       scalePercent);
   f.frame->setBackground(background);
   int knobs = 0, tubes = 0;
   buildEditorControls(*f.frame, background, listener,

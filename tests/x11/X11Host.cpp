@@ -66,6 +66,7 @@ struct Host {
   AEffect* (*entry)(audioMasterCallback) = nullptr;
   AEffect* effect = nullptr;
   FaceEditor* faceEditor = nullptr;
+  int width = 660, height = 289;  // the editor's, as effEditGetRect gives them
   bool open = false;
   std::atomic<bool> audioRunning{false};
   std::thread audio;
@@ -75,7 +76,7 @@ struct Host {
   }
 
   void makeHolder() {
-    holder = XCreateSimpleWindow(display, top, kHolderX, kHolderY, 660, 289, 0, 0, kGreen);
+    holder = XCreateSimpleWindow(display, top, kHolderX, kHolderY, width, height, 0, 0, kGreen);
     XMapWindow(display, holder);
     XSync(display, False);
   }
@@ -355,11 +356,15 @@ int main(int argc, char** argv) {
 
   ERect* rect = nullptr;
   host.dispatch(effEditGetRect, 0, &rect);
-  if (rect) logLine("RECT %d %d", rect->right - rect->left, rect->bottom - rect->top);
+  if (rect) {
+    logLine("RECT %d %d", rect->right - rect->left, rect->bottom - rect->top);
+    host.width = rect->right - rect->left;
+    host.height = rect->bottom - rect->top;
+  }
 
   Display* d = host.display;
-  host.top = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 660 + 2 * kHolderX,
-                                 289 + kHolderY + kHolderX, 0, 0, kGreen);
+  host.top = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, host.width + 2 * kHolderX,
+                                 host.height + kHolderY + kHolderX, 0, 0, kGreen);
   XStoreName(d, host.top, "Veltran X11 test host");
   XSelectInput(d, host.top, StructureNotifyMask | ExposureMask);
   XMapWindow(d, host.top);

@@ -30,6 +30,9 @@
 #           then the same with the whole effect closed meanwhile and a new one made
 #   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
 #           is still saved, with the effect closed nothing is
+#   hidpi   with Xft.dpi 192 in the display's resources, effEditGetRect gives 1320 x 578 and the
+#           window opens at that size; a 80-pixel drag on the Threshold knob at its place there
+#           turns it as a 40-pixel one does at 100%
 # Exit 77 (skipped) without a display or the tools. Every wait is bounded and the host has a
 # watchdog of its own, so no modal loop can hang the run.
 set -uo pipefail
@@ -46,7 +49,11 @@ dir=$work/$scenario
 rm -rf "$dir" && mkdir -p "$dir"
 log=$dir/host.log
 hostpid=
-cleanup() { [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null; }
+restore_resources=
+cleanup() {
+  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
+  [ -n "$restore_resources" ] && eval "$restore_resources"
+}
 trap cleanup EXIT
 fail() {
   echo "x11_test[$scenario]: FAILED: $*" >&2
@@ -75,15 +82,15 @@ differing() {  # screenshot picture
 }
 start_host() {  # mode [library]
   # A private preset folder, and the stub browser opener first in PATH.
-  XDG_DATA_HOME=$dir/data PATH=$dir/stub:$PATH "$host" "$log" "$@" > "$dir/host.out" 2>&1 &
+  XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config PATH=$dir/stub:$PATH "$host" "$log" "$@" > "$dir/host.out" 2>&1 &
   hostpid=$!
   waitfor '^PAINTED' 20 || fail "the host never opened the editor"
   read -r ox oy < <(field ORIGIN)
   read -r hx hy < <(field HOSTORIGIN)
   [ "$(field CHILDREN)" = 1 ] || fail "the holder has $(field CHILDREN) child windows, not 1"
   [ "$(field PARENT)" = 1 ] || fail "the editor's window is not a child of the host's window"
-  [ "$(field SIZE)" = "660 289 viewable" ] || fail "the editor's window is $(field SIZE)"
-  [ "$(field RECT)" = "660 289" ] || fail "effEditGetRect gives $(field RECT)"
+  [ "$(field SIZE)" = "${expect_size:-660 289} viewable" ] || fail "the editor's window is $(field SIZE)"
+  [ "$(field RECT)" = "${expect_size:-660 289}" ] || fail "effEditGetRect gives $(field RECT)"
 }
 stop_host() {
   send quit
@@ -307,6 +314,27 @@ drag)
   stop_host
   echo "PASS: a knob drag and a notch of the wheel reach the host as beginEdit, automation, endEdit"
   ;;
+hidpi)
+  # The display's resources as a desktop at 200% sets them; the old ones come back at the end.
+  old=$(xprop -root RESOURCE_MANAGER 2>/dev/null | grep -c '=') || true
+  if [ "$old" = 0 ]; then
+    restore_resources='xprop -root -remove RESOURCE_MANAGER'
+  else
+    saved=$(xprop -root -notype RESOURCE_MANAGER | sed 's/^RESOURCE_MANAGER = //')
+    restore_resources="xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $(printf '%q' "$(eval echo -e "$saved")")"
+  fi
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+  expect_size="1320 578" start_host plugin "$plugin"
+  xdotool mousemove $((ox + 526)) $((oy + 200)) sleep 0.2 mousedown 1 sleep 0.1
+  for ((d = 8; d <= 80; d += 8)); do xdotool mousemove $((ox + 526)) $((oy + 200 - d)) sleep 0.05; done
+  xdotool mouseup 1
+  waitfor '^HOST END 2' 10 || fail "no endEdit for the knob at its 200% place"
+  first=$(sed -n '/^PAINTED/,$p' "$log" | grep '^AUTOMATE 2 ' | head -1 | cut -d' ' -f3)
+  last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
+  awk -v v="$last" 'BEGIN { exit !(v > 0.15 && v < 0.25) }' || fail "knob value $last after an 80-pixel drag at 200% (first $first)"
+  stop_host
+  echo "PASS: at Xft.dpi 192 the editor opens at 1320 x 578 and a knob turns at its place there"
+  ;;
 save)
   start_host plugin "$plugin"
   name40="Forty characters of a preset name, typed"
@@ -388,7 +416,9 @@ web)
   menu_entry 438 6 39  # "Halvo Website"
   for ((i = 0; i < 50; i++)); do [ -s "$dir/opened.txt" ] && break; sleep 0.1; done
   maker_menu
-  xdotool key End sleep 0.1 key Return  # "Check Updates"
+  # "Check Updates": above the separator and the six Size entries at the end.
+  xdotool key End sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 \
+    key Up sleep 0.1 key Up sleep 0.1 key Return
   menu_closed
   for ((i = 0; i < 50; i++)); do [ "$(wc -l < "$dir/opened.txt" 2>/dev/null)" -ge 4 ] && break; sleep 0.1; done
   got=$(tr '\n' ' ' < "$dir/opened.txt" 2>/dev/null)

@@ -32,6 +32,8 @@ void usePrivatePresetHome() {
   if (!mkdtemp(pattern.data())) return;
   privateHome() = pattern;
   setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+  // The editor's settings (its size) too: a test's choice must not become the user's.
+  setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
   std::atexit(removePrivateHome);
 }
 
