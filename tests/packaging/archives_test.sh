@@ -36,8 +36,10 @@ for bits in 32 64; do
 done
 check "the zip's manual is docs/manual.md with Windows line endings" \
   eval 'sed "s/\$/\r/" "$root/docs/manual.md" | cmp - "$w/Veltran Manual.txt"'
-check "the zip's DLLs carry their version resource: Veltran $version by Halvo" \
-  python3 "$root/tests/resources/version_resource.py" "$version" "$w/win32/Veltran.dll" "$w/win64/Veltran.dll"
+check "the zip's DLLs and VST3 and CLAP modules carry their version resource: Veltran $version by Halvo" \
+  python3 "$root/tests/resources/version_resource.py" "$version" "$w/win32/Veltran.dll" "$w/win64/Veltran.dll" \
+    "$w/win32/Veltran.clap" "$w/win64/Veltran.clap" "$w/Veltran.vst3/Contents/x86-win/Veltran.vst3" \
+    "$w/Veltran.vst3/Contents/x86_64-win/Veltran.vst3"
 check "the VST3 bundle's modules are of their targets and export GetPluginFactory" \
   eval 'i686-w64-mingw32-objdump -p "$w/Veltran.vst3/Contents/x86-win/Veltran.vst3" >"$tmp/v32" &&
     x86_64-w64-mingw32-objdump -p "$w/Veltran.vst3/Contents/x86_64-win/Veltran.vst3" >"$tmp/v64" &&
