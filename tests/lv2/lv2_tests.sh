@@ -71,7 +71,7 @@ info)
   "$port_values" ports >ports-designed.txt
   diff ports-designed.txt ports-listed.txt >ports.diff || fail "the ports differ from the parameter table: $(cat ports.diff)"
   [ "$(wc -l <ports-listed.txt)" = 18 ] || fail "$(wc -l <ports-listed.txt) ports listed, not 18"
-  # The steps and curves the design gives them.
+  # The steps and curves the parameter table gives them.
   property() {  # symbol property
     awk -v s="$1" '/^\tPort/ { p = 0 } $1 == "Symbol:" && $2 == s { p = 1 } p' info.txt | grep -q "#$2" ||
       fail "port $1 is not $2"
