@@ -510,6 +510,13 @@ void CVeltranMeteredProcessor::process(const float* const* inputs, float* const*
   gainReductionPeak.store(m.gainReduction, relaxed);
 }
 
+void CVeltranMeteredProcessor::process(const float* const* inputs, const float* const* key, float* const* outputs,
+                                       int frames) {
+  // TODO(key): the detector on the key.
+  (void)key;
+  process(inputs, outputs, frames);
+}
+
 MeterLevels CVeltranMeteredProcessor::meters() const {
   return {inputPeakLeft.load(relaxed), inputPeakRight.load(relaxed), outputPeakLeft.load(relaxed),
           outputPeakRight.load(relaxed), gainReductionPeak.load(relaxed)};

@@ -31,6 +31,10 @@ public:
   /// which some hosts send while they set up) produces nothing: the outputs it has are cleared,
   /// and no state changes (engine, meters), so the next whole block goes on as if it had not been.
   void process(const float* const* inputs, float* const* outputs, int frames);
+  /// The same, with the detector listening to key (two channels of frames) in place of the
+  /// inputs: the inputs are still what is compressed, metered and output. A null key, or one with
+  /// a channel missing, is no key: the detector listens to the inputs, as process above.
+  void process(const float* const* inputs, const float* const* key, float* const* outputs, int frames);
   /// Whether both input and both output channels are there (the arrays and their pointers).
   static bool hasAllBuffers(const float* const* inputs, const float* const* outputs);
   /// Zeroes frames of each output channel that is there; nothing for a null array.

@@ -7,6 +7,11 @@
 
 class CVeltranProgramStore;
 
+/// The key control's index beside the nine parameters (0 to 8), in the formats whose effect has a
+/// key input (not VST 2.4): 0 Internal, the detector listens to the main input; 1 External, it
+/// listens to the key input.
+constexpr int kKeyControlIndex = 9;
+
 class CEditorEffect {
 public:
   virtual ~CEditorEffect() = default;
@@ -23,4 +28,10 @@ public:
   virtual CVeltranProgramStore& programStore() = 0;
   /// The host is to redraw what it shows of the effect (after a save).
   virtual void displayChanged() = 0;
+  /// Whether the effect has the key control (kKeyControlIndex), which the editor then shows and
+  /// drives through automateParameter, parameterValue and the edit gestures like the others.
+  virtual bool hasKeyControl() { return false; }
+  /// The status line's text for the key control as it stands, naming a missing key ("Key :
+  /// External (no signal routed)"); text holds 256 characters. Empty without the control.
+  virtual void keyStatusText(char* text) { text[0] = '\0'; }
 };

@@ -5,8 +5,8 @@
 
 #include "parameters/EffectIdentity.h"
 
-CVeltranEffect::CVeltranEffect(CVeltranHostLink& link, float sampleRate)
-    : link(link), audio(sampleRate), programs(*this) {
+CVeltranEffect::CVeltranEffect(CVeltranHostLink& link, float sampleRate, KeyInput keyInput)
+    : link(link), keyInputKind(keyInput), audio(sampleRate), programs(*this) {
   // The host parameter set is built on its first use; that first use is here, on the setup
   // thread, so that no later call (the audio thread's among them) waits for it.
   hostparams::count();
@@ -50,6 +50,25 @@ void CVeltranEffect::process(const float* const* inputs, float* const* outputs, 
     float* const out[2] = {outputs[0] + done, outputs[1] + done};
     audio.process(in, out, frames - done);
   }
+}
+
+void CVeltranEffect::process(const float* const* inputs, const float* const* key, float* const* outputs,
+                             int frames, const ParameterChange* changes, int changeCount) {
+  // TODO(key): the key control and the key's path.
+  (void)key;
+  process(inputs, outputs, frames, changes, changeCount);
+}
+
+bool CVeltranEffect::keyRouted() const {
+  return true;  // TODO(key)
+}
+
+void CVeltranEffect::getKeyStatusText(char* text) const {
+  text[0] = '\0';  // TODO(key)
+}
+
+void CVeltranEffect::keyStatusText(char* text) {
+  getKeyStatusText(text);
 }
 
 void CVeltranEffect::resume() {

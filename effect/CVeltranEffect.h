@@ -34,6 +34,12 @@ struct ParameterChange {
   float position;
 };
 
+/// Whether the format gives the effect a key input (a second stereo input for the detector).
+enum class KeyInput {
+  none,    // VST 2.4: nine parameters, the version 1 state record
+  stereo,  // VST3, CLAP, LV2: the key control (kKeyControlIndex), kept in the state record's tail
+};
+
 /// Which parts of a state record a restore applies.
 enum class StateScope {
   everything,       // the nine positions and the program name
@@ -45,7 +51,7 @@ public:
   /// Setup. The audio path at the host's rate (raised to 44100 if lower), an empty table and the
   /// program store with its two working records; link must outlive the core. Nothing reaches the
   /// link until the table is defined and a program applied.
-  CVeltranEffect(CVeltranHostLink& link, float sampleRate);
+  CVeltranEffect(CVeltranHostLink& link, float sampleRate, KeyInput keyInput = KeyInput::none);
   CVeltranEffect(const CVeltranEffect&) = delete;
   CVeltranEffect& operator=(const CVeltranEffect&) = delete;
 
@@ -68,6 +74,12 @@ public:
   /// the one rule. Without changes it renders exactly what process renders.
   void process(const float* const* inputs, float* const* outputs, int frames, const ParameterChange* changes,
                int changeCount);
+  /// Audio. process with changes, for a format with a key input: key holds the key's two
+  /// channels of frames, or is null (or has a channel missing) when the host routes none. With the
+  /// key control at External the detector listens to the key, else to inputs; without a key it
+  /// listens to inputs, and keyRouted() says so. Changes may include kKeyControlIndex.
+  void process(const float* const* inputs, const float* const* key, float* const* outputs, int frames,
+               const ParameterChange* changes, int changeCount);
   /// UI, while no audio is processed (the host resumes): empties the detector window.
   void resume();
   /// Any. The host's rate, raised to 44100 if lower; returns the rate taken. The attack and
@@ -78,6 +90,15 @@ public:
   /// Any. Sets parameter index (0 to 8) to position by the one rule, reconfigures the audio path
   /// and shows the stored position through the link. Returns whether it was taken.
   bool setParameter(int index, float position);
+  /// Any. Whether the effect has the key control: setParameter, getParameter and the changes
+  /// then take kKeyControlIndex too (0 Internal, 1 External; a position of 0.5 or more is
+  /// External, stored as 1; a position that is not finite is refused).
+  bool hasKeyInput() const { return keyInputKind == KeyInput::stereo; }
+  /// Any. Whether the last block processed had a key routed (true before any block).
+  bool keyRouted() const;
+  /// Any. The status line's text for the key control: "Key : Internal", "Key : External", or
+  /// "Key : External (no signal routed)" while External has no key to listen to (text: 256).
+  void getKeyStatusText(char* text) const;
   /// Any. Whether setParameter would take position.
   bool acceptsParameter(int index, float position) const;
   /// Any. The position of parameters 0 to 8, the editor's meter read-outs for 15 to 17 (from this
@@ -146,6 +167,8 @@ public:
   void endParameterEdit(int index) override;
   CVeltranProgramStore& programStore() override;
   void displayChanged() override;
+  bool hasKeyControl() override { return hasKeyInput(); }
+  void keyStatusText(char* text) override;
 
 private:
   // What the program store asks (CVeltranProgramHost): UI thread.
@@ -155,6 +178,7 @@ private:
   void programApplied() override;
 
   CVeltranHostLink& link;
+  const KeyInput keyInputKind;
   CVeltranMeteredProcessor audio;
   CVeltranParameterTable parameters;
   CVeltranProgramStore programs;

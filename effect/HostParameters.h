@@ -13,6 +13,7 @@
 //   6   Makeup          -20 to +20 dB          0      automatable
 //   7   Mode            0 RMS, 1 Peak          1      automatable, list
 //   8   Meter Mode      0 IN, 1 OUT, 2 GR      2      automatable, list
+//   9   Key             0 Internal, 1 External 1      automatable, list
 //   18  Gain Reduction  0 to 60 dB             0      read-only
 //
 // Internal Use (parameter 0) is not exposed. The ids of parameters are their table indices, so a
@@ -32,6 +33,10 @@ enum Flags : std::uint32_t {
   kIsList = 1u << 2,    // a list of named entries, plain values 0, 1, ...
   kReadOnly = 1u << 3,  // an output the effect writes: the host only reads it
 };
+
+/// The key control's id (kKeyControlIndex, index 9): 0 Internal, 1 External, a list. Listed
+/// only by formats whose effect has a key input (all that use this set).
+constexpr std::uint32_t kKeyId = 9;
 
 /// The gain reduction output's id, and its range in dB (0 for none; deeper reads as the floor).
 constexpr std::uint32_t kGainReductionId = 18;
