@@ -179,21 +179,24 @@ protected:
     ASSERT_EQ(processor->setProcessing(1), kResultOk);
   }
 
-  /// One block through the main buses; returns the output's silence flags.
+  /// One block through the main buses, and the key's bus after them when keyBus is set; returns
+  /// the output's silence flags.
   uint64 run(const float* left, const float* right, float* outLeft, float* outRight, int frames,
              Changes* in = nullptr, Changes* out = nullptr) {
     float* ins[2] = {const_cast<float*>(left), const_cast<float*>(right)};
     float* outs[2] = {outLeft, outRight};
-    AudioBusBuffers input{}, output{};
-    input.numChannels = output.numChannels = 2;
-    input.channelBuffers32 = ins;
+    AudioBusBuffers inputs[2] = {}, output{};
+    inputs[0].numChannels = output.numChannels = 2;
+    inputs[0].channelBuffers32 = ins;
     output.channelBuffers32 = outs;
+    if (keyBus) inputs[1] = *keyBus;
     ProcessData data{};
     data.processMode = kOffline;
     data.symbolicSampleSize = kSample32;
     data.numSamples = frames;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &input;
+    data.numInputs = keyBus ? 2 : 1;
+    data.numOutputs = 1;
+    data.inputs = inputs;
     data.outputs = &output;
     data.inputParameterChanges = in;
     data.outputParameterChanges = out;
@@ -207,6 +210,8 @@ protected:
     return toUtf8(s, 128);
   }
 
+  /// The key's bus as run passes it, or null for the main buses alone.
+  const AudioBusBuffers* keyBus = nullptr;
   DynamicLibrary library;
   Vst3Ptr<IPluginFactory> factory;
   Vst3Ptr<IComponent> component;
@@ -214,24 +219,11 @@ protected:
   Vst3Ptr<IEditController> controller;
 };
 
-TEST_F(Vst3Effect, OneObjectServesComponentAndControllerWithOneStereoBusEachWay) {
+TEST_F(Vst3Effect, OneObjectServesComponentAndController) {
   TUID controllerId{};
   EXPECT_EQ(component->getControllerClassId(controllerId), kResultFalse);
   Vst3Ptr<FUnknown> a = component.query<FUnknown>(), b = controller.query<FUnknown>();
   EXPECT_EQ(a.get(), b.get());
-  EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
-  EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
-  EXPECT_EQ(component->getBusCount(kEvent, kInput), 0);
-  BusInfo bus{};
-  ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
-  EXPECT_EQ(bus.channelCount, 2);
-  EXPECT_EQ(bus.busType, kMain);
-  EXPECT_NE(component->getBusInfo(kAudio, kOutput, 1, bus), kResultOk);
-
-  SpeakerArrangement stereo = kArrStereo, mono = kArrMono;
-  EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
-  EXPECT_EQ(processor->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
-  EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 0), kResultFalse);
   EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);
   EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
   EXPECT_EQ(processor->getLatencySamples(), 0u);
@@ -243,6 +235,83 @@ TEST_F(Vst3Effect, OneObjectServesComponentAndControllerWithOneStereoBusEachWay)
   object = reinterpret_cast<void*>(1);
   EXPECT_EQ(factory->createInstance(kClassId.bytes, IPluginFactory::iid.bytes, &object), kNoInterface);
   EXPECT_EQ(object, nullptr);
+}
+
+// The main input and output, and the key's input: a stereo aux bus that stays off until the host
+// turns it on.
+TEST_F(Vst3Effect, BusesTheirInfoArrangementsAndActivation) {
+  EXPECT_EQ(component->getBusCount(kAudio, kInput), 2);
+  EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
+  EXPECT_EQ(component->getBusCount(kEvent, kInput), 0);
+  EXPECT_EQ(component->getBusCount(kEvent, kOutput), 0);
+  struct Bus {
+    int32 dir, index;
+    const char* name;
+    int32 type;
+    uint32 flags;
+  };
+  const Bus buses[] = {
+      {kInput, 0, "Input", kMain, BusInfo::kDefaultActive},
+      {kInput, 1, "Sidechain", kAux, 0},
+      {kOutput, 0, "Output", kMain, BusInfo::kDefaultActive},
+  };
+  for (const Bus& expected : buses) {
+    BusInfo bus{};
+    ASSERT_EQ(component->getBusInfo(kAudio, expected.dir, expected.index, bus), kResultOk) << expected.name;
+    EXPECT_EQ(bus.mediaType, kAudio);
+    EXPECT_EQ(bus.direction, expected.dir);
+    EXPECT_EQ(bus.channelCount, 2) << expected.name;
+    EXPECT_EQ(toUtf8(bus.name, 128), expected.name);
+    EXPECT_EQ(bus.busType, expected.type) << expected.name;
+    EXPECT_EQ(bus.flags, expected.flags) << expected.name;
+    SpeakerArrangement arrangement = 0;
+    EXPECT_EQ(processor->getBusArrangement(expected.dir, expected.index, arrangement), kResultOk);
+    EXPECT_EQ(arrangement, kArrStereo) << expected.name;
+    EXPECT_EQ(component->activateBus(kAudio, expected.dir, expected.index, 1), kResultOk) << expected.name;
+  }
+  // Buses that are none.
+  BusInfo bus{};
+  SpeakerArrangement arrangement = 0;
+  const int32 none[][3] = {
+      {kAudio, kInput, 2}, {kAudio, kOutput, 1}, {kAudio, kInput, -1}, {kEvent, kInput, 0}};
+  for (const auto& n : none) {
+    EXPECT_EQ(component->getBusInfo(n[0], n[1], n[2], bus), kInvalidArgument) << n[0] << n[1] << n[2];
+    EXPECT_EQ(component->activateBus(n[0], n[1], n[2], 1), kInvalidArgument) << n[0] << n[1] << n[2];
+  }
+  EXPECT_EQ(processor->getBusArrangement(kInput, 2, arrangement), kInvalidArgument);
+  EXPECT_EQ(processor->getBusArrangement(kOutput, 1, arrangement), kInvalidArgument);
+
+  // What hosts ask: all buses, or the main ones alone, stereo. Anything else is refused, and
+  // every bus stays stereo for the host to read back.
+  const SpeakerArrangement stereo = kArrStereo, mono = kArrMono, empty = 0, surround = 0x3F;
+  struct Request {
+    std::vector<SpeakerArrangement> ins, outs;
+    tresult result;
+  };
+  const Request requests[] = {
+      {{stereo, stereo}, {stereo}, kResultTrue},     // every bus
+      {{stereo}, {stereo}, kResultTrue},             // the main buses alone
+      {{stereo, mono}, {stereo}, kResultFalse},      // a mono key
+      {{stereo, empty}, {stereo}, kResultFalse},     // a key of no channels
+      {{mono, stereo}, {stereo}, kResultFalse},      // a mono input
+      {{mono}, {mono}, kResultFalse},                // a mono track
+      {{stereo, stereo}, {surround}, kResultFalse},  // a wider output
+      {{stereo, stereo, stereo}, {stereo}, kResultFalse},
+      {{}, {stereo}, kResultFalse},
+      {{stereo}, {}, kResultFalse},
+      {{stereo}, {stereo, stereo}, kResultFalse},
+  };
+  for (const Request& r : requests) {
+    std::vector<SpeakerArrangement> ins = r.ins, outs = r.outs;
+    EXPECT_EQ(processor->setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
+                                            static_cast<int32>(outs.size())),
+              r.result)
+        << ins.size() << " in, " << outs.size() << " out";
+    for (const Bus& b : buses) {
+      ASSERT_EQ(processor->getBusArrangement(b.dir, b.index, arrangement), kResultOk);
+      EXPECT_EQ(arrangement, kArrStereo) << b.name;
+    }
+  }
 }
 
 TEST_F(Vst3Effect, CallOrdersHostsUseLeaveItWorking) {

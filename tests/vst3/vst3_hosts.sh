@@ -2,7 +2,8 @@
 # vst3_hosts.sh CASE WORK BUNDLE WAV_LEVEL
 #
 # The built VST3 bundle in Debian's Ardour 7, as a user would meet it:
-#   scanner  ardour-vst3-scanner reads it: Veltran by Halvo, Fx|Dynamics, 2 inputs and 2 outputs
+#   scanner  ardour-vst3-scanner reads it: Veltran by Halvo, Fx|Dynamics, 2 inputs and 2 outputs,
+#            and the key's 2 as aux inputs
 #   ardour   Ardour without its GUI (ardour7-lua, Dummy backend) finds it on VST3_PATH, loads it
 #            on a track and exports renders whose levels follow its controls
 # Exit 0 pass, 77 skipped (Ardour is missing), anything else a failure with the reason on stderr.
@@ -31,7 +32,7 @@ scanner)
   scan || fail "ardour-vst3-scanner exited with $?"
   cat scan.txt
   info=$(grep -o '<VST3Info [^>]*>' scan.txt)
-  for expected in 'name="Veltran"' 'vendor="Halvo"' 'category="Fx|Dynamics"' 'n_inputs="2"' 'n_outputs="2"' \
+  for expected in 'name="Veltran"' 'vendor="Halvo"' 'category="Fx|Dynamics"' 'n_inputs="2"' 'n_outputs="2"' 'n_aux_inputs="2"' \
     'uid="7F912BD94C054A7BBE2679A487465945"'; do
     [[ $info == *"$expected"* ]] || fail "the scanner's record lacks $expected"
   done
