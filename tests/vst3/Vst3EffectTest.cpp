@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -464,9 +465,10 @@ TEST_F(Vst3Effect, TextsBothWaysInRealUnits) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 1.0, "On"},   {2, 0.5, "-30.0"},  {2, 0.0, "0.0"},  {3, 1.0, "10.00"}, {3, 0.0, "1.00"},
-      {4, 0.0, "1.0"},  {4, 1.0, "1000.0"}, {5, 0.0, "50.0"}, {6, 0.0, "-20.0"}, {6, 1.0, "20.0"},
-      {7, 1.0, "Peak"}, {8, 0.0, "IN"},     {8, 0.5, "OUT"},  {8, 1.0, "GR"},    {18, 0.5, "30.0"},
+      {1, 1.0, "On"},       {2, 0.5, "-30.0"},    {2, 0.0, "0.0"},  {3, 1.0, "10.00"}, {3, 0.0, "1.00"},
+      {4, 0.0, "1.0"},      {4, 1.0, "1000.0"},   {5, 0.0, "50.0"}, {6, 0.0, "-20.0"}, {6, 1.0, "20.0"},
+      {7, 1.0, "Peak"},     {8, 0.0, "IN"},       {8, 0.5, "OUT"},  {8, 1.0, "GR"},    {18, 0.5, "30.0"},
+      {9, 0.0, "Internal"}, {9, 1.0, "External"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(c.id, c.normalized), c.text) << c.id << " at " << c.normalized;
@@ -482,6 +484,11 @@ TEST_F(Vst3Effect, TextsBothWaysInRealUnits) {
   EXPECT_NEAR(v, 0.5, 1e-6);
   EXPECT_EQ(controller->getParamValueByString(7, peak.data(), v), kResultOk);
   EXPECT_EQ(v, 1.0);
+  std::u16string external = u"external";
+  EXPECT_EQ(controller->getParamValueByString(9, external.data(), v), kResultOk);
+  EXPECT_EQ(v, 1.0);
+  EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(9, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(controller->plainParamToNormalized(9, 0.0), 0.0);
   EXPECT_EQ(controller->getParamValueByString(2, word.data(), v), kResultFalse);
   EXPECT_EQ(text(0, 0.5), "<refused>");
   EXPECT_EQ(text(2, std::nan("")), "<refused>");
@@ -598,11 +605,15 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
   Changes changes;
   changes.add(2, 0, 0.25);
   changes.add(8, 0, 0.5);
+  changes.add(kKey, 0, kExternal);
   std::vector<float> in(16), l(16), r(16);
   run(in.data(), in.data(), l.data(), r.data(), 16, &changes);
   Vst3Ptr<Stream> saved(new Stream);
   ASSERT_EQ(component->getState(saved.get()), kResultOk);
-  EXPECT_EQ(saved->bytes.size(), 84u);
+  // Version 2 of the record: Key in its tail, big-endian after the version fields.
+  ASSERT_EQ(saved->bytes.size(), 88u);
+  EXPECT_EQ(saved->bytes[79], 2);
+  EXPECT_EQ(saved->bytes[87], 1);
 
   Vst3Ptr<IComponent> other = create();
   Vst3Ptr<IEditController> otherController = other.query<IEditController>();
@@ -611,6 +622,7 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
   ASSERT_EQ(other->setState(saved.get()), kResultOk);
   EXPECT_FLOAT_EQ(static_cast<float>(otherController->getParamNormalized(2)), 0.25f);
   EXPECT_DOUBLE_EQ(otherController->getParamNormalized(8), 0.5);
+  EXPECT_EQ(otherController->getParamNormalized(kKey), kExternal);
   saved->position = 0;
   EXPECT_EQ(otherController->setComponentState(saved.get()), kResultOk);
   // The host restores and reads back itself: no edits, no restart request meanwhile.
@@ -632,6 +644,20 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
     stream->position = 0;
     EXPECT_EQ(otherController->setComponentState(stream.get()), kResultFalse);
     EXPECT_FLOAT_EQ(static_cast<float>(otherController->getParamNormalized(2)), 0.25f);
+  }
+  // A record without Key (a .prg file's 72 bytes, version 1's 84) leaves Key as it stands.
+  for (size_t size : {72u, 84u}) {
+    Vst3Ptr<Stream> older(new Stream);
+    older->bytes.assign(saved->bytes.begin(), saved->bytes.begin() + size);
+    if (size == 84u) {
+      older->bytes[75] = 8;  // the tail's length
+      older->bytes[79] = 1;  // the version
+    }
+    older->bytes[36 + 4 * 2] = 0;  // Threshold at 0
+    older->bytes[36 + 4 * 2 + 1] = 0;
+    ASSERT_EQ(other->setState(older.get()), kResultOk) << size;
+    EXPECT_EQ(otherController->getParamNormalized(2), 0.0) << size;
+    EXPECT_EQ(otherController->getParamNormalized(kKey), kExternal) << size;
   }
   otherController->setComponentHandler(nullptr);
   other->terminate();
@@ -816,6 +842,8 @@ TEST_F(Vst3Effect, ALoudKeyDucksAQuietToneByTheStaticCurvesGain) {
     const int from = kFrames / 2, n = kFrames - from;
     const double reduction = rmsDb(out.data() + from, n) - rmsDb(tone.data() + from, n);
     const double expected = staticCurveGainDb(r.peak, r.keyDb, r.thresholdDb, r.slope);
+    std::printf("%s, key at %g dBFS: the tone reduced by %.3f dB, the static curve's gain %.3f dB\n",
+                r.peak ? "Peak" : "RMS", r.keyDb, reduction, expected);
     EXPECT_NEAR(reduction, expected, 0.2) << (r.peak ? "Peak" : "RMS") << ", key at " << r.keyDb << " dBFS";
     EXPECT_NEAR(rmsDb(out.data() + kFrames + from, n), rmsDb(out.data() + from, n), 1e-9);  // linked
   }
