@@ -412,9 +412,11 @@ TEST_F(Vst3Effect, CallOrdersHostsUseLeaveItWorking) {
   empty.symbolicSampleSize = kSample32;
   Changes changes;
   changes.add(2, 0, 0.5);
+  changes.add(kKey, 0, kExternal);
   empty.inputParameterChanges = &changes;
   EXPECT_EQ(processor->process(empty), kResultOk);
   EXPECT_FLOAT_EQ(static_cast<float>(controller->getParamNormalized(2)), 0.5f);
+  EXPECT_EQ(controller->getParamNormalized(kKey), kExternal);
   run(in.data(), in.data(), l.data(), r.data(), 256);
   for (float v : l) ASSERT_TRUE(std::isfinite(v));
   // The tail is the release time: 200 ms at 96 kHz.
