@@ -1,6 +1,7 @@
 // The editor's view in an X window of a small host, through the exported factory: the view runs
 // on the host's run loop alone (an event handler on its connection and a timer), a wheel turn on
-// a knob reaches the host as one begin/perform/end edit, and a host change moves the knob.
+// a knob and a click on the key switch reach the host as one begin/perform/end edit each, and a
+// host change moves the knob.
 // Skips without an X display.
 #include <gtest/gtest.h>
 
@@ -154,6 +155,26 @@ TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
   XFlush(display);
   for (int i = 0; i < 100 && edits->seen.empty(); ++i) frame->turn(1);
   EXPECT_EQ(edits->seen, "b2p2e2");
+
+  // A click on the key switch (left of the preset controls in the top bar): Key to External in
+  // one gesture, to the host as id 9.
+  edits->seen.clear();
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent click{};
+    click.xbutton.type = type;
+    click.xbutton.display = display;
+    click.xbutton.window = editorWindow;
+    click.xbutton.x = 96;
+    click.xbutton.y = 14;
+    click.xbutton.button = Button1;
+    click.xbutton.same_screen = True;
+    XSendEvent(display, editorWindow, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &click);
+  }
+  XFlush(display);
+  for (int i = 0; i < 100 && edits->seen.size() < 6; ++i) frame->turn(1);
+  EXPECT_EQ(edits->seen, "b9p9e9");
+  EXPECT_EQ(controller->getParamNormalized(9), 1.0);
 
   // A change from the host, in process, moves the knob at the view's next idle.
   frame->turn(5);
