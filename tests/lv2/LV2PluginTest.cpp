@@ -210,7 +210,8 @@ TEST(LV2Plugin, ValuesOutsideThePortsRangesAreTakenAsTheirEnds) {
     // One frame at the largest magnitude, then the read-outs.
     const float loud[2] = {largest, -largest};
     hostile.run(loud, loud + 1, 1);
-    for (std::uint32_t port = kFirstReadoutPort; port < kNumPorts; ++port) {
+    for (std::uint32_t port = 0; port < kNumPorts; ++port) {
+      if (kPorts[port].role != PortRole::readout) continue;
       const PortRange range = portRange(port);
       const float value = hostile.port(port);
       EXPECT_TRUE(value >= range.minimum && value <= range.maximum) << kPorts[port].symbol << " " << value;
