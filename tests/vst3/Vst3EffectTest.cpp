@@ -288,10 +288,11 @@ TEST_F(Vst3Effect, ParametersAsHostsSeeThem) {
       {6, "Makeup", "dB", 0, ParameterInfo::kCanAutomate},
       {7, "Mode", "", 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
       {8, "Meter Mode", "", 2, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
+      {9, "Key", "", 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
       {18, "Gain Reduction", "dB", 0, ParameterInfo::kIsReadOnly},
   };
-  ASSERT_EQ(controller->getParameterCount(), 9);
-  for (int32 i = 0; i < 9; ++i) {
+  ASSERT_EQ(controller->getParameterCount(), 10);
+  for (int32 i = 0; i < 10; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
     EXPECT_EQ(info.id, rows[i].id);
@@ -303,7 +304,7 @@ TEST_F(Vst3Effect, ParametersAsHostsSeeThem) {
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, controller->getParamNormalized(info.id)) << rows[i].title;
   }
   ParameterInfo info{};
-  EXPECT_NE(controller->getParameterInfo(9, info), kResultOk);
+  EXPECT_NE(controller->getParameterInfo(10, info), kResultOk);
   EXPECT_NE(controller->getParameterInfo(-1, info), kResultOk);
 }
 

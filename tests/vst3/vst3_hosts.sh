@@ -48,7 +48,7 @@ ardour)
     grep -q "^plugin: Veltran 7F912BD94C054A7BBE2679A487465945 Fx|Dynamics Halvo$" "ardour-$render.txt" ||
       fail "Ardour did not list Veltran from VST3_PATH ($render)"
   done
-  grep -q "^control: 8 Gain Reduction$" ardour-compressed.txt || fail "Ardour does not show the gain reduction"
+  grep -q "^control: 9 Gain Reduction$" ardour-compressed.txt || fail "Ardour does not show the gain reduction"
   grep -q "Internal Use" ardour-compressed.txt && fail "Ardour shows Internal Use"
   level() {  # render field (1 peak, 2 RMS, 3 frames)
     "$wav_level" "export/$1.wav" | cut -d' ' -f"$2"
