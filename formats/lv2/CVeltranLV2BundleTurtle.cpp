@@ -133,9 +133,10 @@ std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
   if (row.role == PortRole::control && row.source == kKeyControlIndex) {
     text += " ;\n\t\t" + term(LV2_CORE__portProperty) + " " + term(LV2_CORE__integer) + " , " +
             term(LV2_CORE__enumeration);
-    for (int k = 0; k < 2; ++k)
-      text += " ;\n\t\t" + term(LV2_CORE__scalePoint) + " [ rdfs:label " + literal(kKeyChoices[k]) +
-              " ; rdf:value " + number(static_cast<float>(k)) + " ]";
+    const hostparams::HostParameter& key = keyParameter();
+    for (int k = 0; k <= key.stepCount; ++k)
+      text += " ;\n\t\t" + term(LV2_CORE__scalePoint) + " [ rdfs:label " + literal(key.entries[k]) +
+              " ; rdf:value " + number(static_cast<float>(key.minimum + k)) + " ]";
   } else if (row.role == PortRole::control) {
     const ParameterDefinition& definition = kParameterDefinitions[row.source];
     unit = definition.unit;

@@ -135,7 +135,7 @@ void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint3
     const int source = lv2ports::kPorts[port].source;
     if (source >= kNeedleMeterReadout && source <= kRightTubeReadout)
       readouts[source - kNeedleMeterReadout] = value;
-    else if (source == lv2ports::kKeyRoutedReadout)
+    else if (source == kKeyRoutedReadout)
       keyRouted = value;
     return;
   }
@@ -189,7 +189,7 @@ void CVeltranLV2UI::showProgramName() {
 }
 
 bool CVeltranLV2UI::remoteReadout(int index, float& value) {
-  if (index == lv2ports::kKeyRoutedReadout) {
+  if (index == kKeyRoutedReadout) {
     value = keyRouted;
     return true;
   }

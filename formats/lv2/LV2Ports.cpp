@@ -26,14 +26,12 @@ const PortDefinition kPorts[kNumPorts] = {
     {PortRole::messagesOut, "notify", "Messages Out", 0, PortSign::same, "The program name, to the UI"},
     {PortRole::keyIn, "key_left", "Key Left", 0, PortSign::same, "What the detector hears on External"},
     {PortRole::keyIn, "key_right", "Key Right", 1, PortSign::same, "What the detector hears on External"},
-    {PortRole::control, "key", "Key", kKeyControlIndex, PortSign::same,
+    {PortRole::control, "key", nullptr, kKeyControlIndex, PortSign::same,
      "The detector's signal: the main input (Internal) or the key input (External)"},
     {PortRole::readout, "key_routed", "Key Routed", kKeyRoutedReadout, PortSign::same,
      "On while a key signal reaches the key input"},
 };
 // clang-format on
-
-const char* const kKeyChoices[2] = {"Internal", "External"};
 
 bool isFloatPort(std::uint32_t port) {
   return port < kNumPorts && kPorts[port].role != PortRole::messagesIn && kPorts[port].role != PortRole::messagesOut;
@@ -51,7 +49,12 @@ int parameterOfPort(std::uint32_t port) {
 
 const char* portName(const CVeltranParameterTable& table, std::uint32_t port) {
   const int index = parameterOfPort(port);
-  return isParameterIndex(index) ? table.getRecord(index).name : kPorts[port].name;
+  if (index == kKeyControlIndex) return keyParameter().name;
+  return index >= 0 ? table.getRecord(index).name : kPorts[port].name;
+}
+
+const hostparams::HostParameter& keyParameter() {
+  return *hostparams::byId(hostparams::kKeyId);
 }
 
 float keyPortValueOf(float position) {
@@ -89,7 +92,10 @@ PortRange portRange(std::uint32_t port) {
     if (row.source == kGainReductionReadout) return {0.0f, kMaxGainReductionDb, 0.0f};
     return {0.0f, 1.0f, 0.0f};
   }
-  if (row.source == kKeyControlIndex) return {0.0f, 1.0f, 0.0f};
+  if (row.source == kKeyControlIndex) {
+    const hostparams::HostParameter& key = keyParameter();
+    return {static_cast<float>(key.minimum), static_cast<float>(key.maximum), static_cast<float>(key.defaultValue)};
+  }
   const ParameterDefinition& definition = kParameterDefinitions[row.source];
   const float a = portValueOf(port, definition.minValue);
   const float b = portValueOf(port, definition.maxValue);

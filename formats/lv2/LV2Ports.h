@@ -53,8 +53,6 @@ constexpr std::uint32_t kNumControlPorts = kMeterModePort - kBypassPort + 1;
 
 /// The gain reduction port's source, beside the editor's read-outs 15 to 17.
 constexpr int kGainReductionReadout = 18;
-/// The key routed port's source: the core's read-out, 1 while the last block had a key.
-constexpr int kKeyRoutedReadout = 19;
 /// The gain reduction port's range in dB: 0 for none; deeper reductions read as the floor.
 constexpr float kMaxGainReductionDb = hostparams::kMaxGainReductionDb;
 
@@ -78,10 +76,12 @@ struct PortDefinition {
   PortRole role;
   /// The port's stable LV2 symbol.
   const char* symbol;
-  /// Every port but a parameter's control port, which takes its parameter's name (null here).
+  /// Every port but a control port, which takes its parameter's name (null here): the table's,
+  /// or the host parameter set's for the key control.
   const char* name;
   /// Control ports: the parameter index (1 to 8), or kKeyControlIndex. Read-outs: the read-out
-  /// (15 to 17, kGainReductionReadout or kKeyRoutedReadout). Audio ports: the channel.
+  /// (15 to 17, kGainReductionReadout, or the core's kKeyRoutedReadout). Audio ports: the
+  /// channel.
   int source;
   PortSign sign;
   /// What a host may show beside the port; null for none.
@@ -98,12 +98,13 @@ std::uint32_t portOfParameter(int index);
 /// The parameter index of control port port (kKeyControlIndex for the key's), or -1 for any
 /// other port.
 int parameterOfPort(std::uint32_t port);
-/// The name a host shows for port (a parameter's control port: the parameter's name, from the
-/// table).
+/// The name a host shows for port (a control port's parameter name, from the table, or the key
+/// control's from the host parameter set).
 const char* portName(const CVeltranParameterTable& table, std::uint32_t port);
 
-/// The key control port's entries, at port values 0 and 1.
-extern const char* const kKeyChoices[2];
+/// The key control as the real-unit hosts see it (hostparams' Key): its name, its range and
+/// default, and its entries at port values 0 and 1.
+const hostparams::HostParameter& keyParameter();
 /// The key control port's value for the core's stored key position, and the position for a
 /// port value: the value clamped to 0..1 (a position of 0.5 or more is External); NaN stays NaN,
 /// which the core refuses.
@@ -125,8 +126,8 @@ float currentPortValue(const CVeltranParameterTable& table, std::uint32_t port);
 struct PortRange {
   float minimum, maximum, defaultValue;
 };
-/// A control port's range and default from its parameter's row (the key's: 0 to 1, default 0,
-/// Internal), or a read-out's range (its default is its resting value).
+/// A control port's range and default from its parameter's row (the key's from keyParameter:
+/// 0 to 1, default 0, Internal), or a read-out's range (its default is its resting value).
 PortRange portRange(std::uint32_t port);
 
 /// The read-out port's value, always within its declared range: the editor's read-outs and the
