@@ -110,8 +110,10 @@ std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
   using namespace lv2ports;
   const PortDefinition& row = kPorts[index];
   if (row.role == PortRole::messagesIn || row.role == PortRole::messagesOut) return messagePort(index);
-  const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
-  const bool input = row.role == PortRole::audioIn || row.role == PortRole::keyIn || row.role == PortRole::control;
+  const bool audio =
+      row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
+  const bool input =
+      row.role == PortRole::audioIn || row.role == PortRole::keyIn || row.role == PortRole::control;
   std::string text = "[\n\t\ta " + term(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort) + " , " +
                      term(audio ? LV2_CORE__AudioPort : LV2_CORE__ControlPort) + " ;\n";
   text += "\t\t" + term(LV2_CORE__index) + " " + std::to_string(index) + " ;\n";
@@ -202,8 +204,8 @@ std::string CVeltranLV2BundleTurtle::uiDescription() const {
   // The plug-in's notifications: the program name it keeps.
   text += " ;\n\t" + term(LV2_UI__portNotification) + " [\n\t\t" + term(LV2_UI__plugin) + " " +
           uri(lv2uris::kPlugin) + " ;\n\t\t" + term(LV2_CORE__symbol) + " " +
-          literal(lv2ports::kPorts[lv2ports::kMessagesOutPort].symbol) + " ;\n\t\t" + term(LV2_UI__protocol) + " " +
-          term(LV2_ATOM__eventTransfer) + "\n\t]";
+          literal(lv2ports::kPorts[lv2ports::kMessagesOutPort].symbol) + " ;\n\t\t" + term(LV2_UI__protocol) +
+          " " + term(LV2_ATOM__eventTransfer) + "\n\t]";
   return text + " .\n";
 }
 

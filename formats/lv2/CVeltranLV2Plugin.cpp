@@ -112,7 +112,8 @@ void CVeltranLV2Plugin::run(std::uint32_t frames) {
     while (done < frames) {
       const std::uint32_t n = frames - done < static_cast<std::uint32_t>(INT_MAX) ? frames - done : INT_MAX;
       const float* const in[2] = {inputs[0] + done, inputs[1] + done};
-      const float* const key[2] = {keyed ? keyChannels[0] + done : nullptr, keyed ? keyChannels[1] + done : nullptr};
+      const float* const key[2] = {keyed ? keyChannels[0] + done : nullptr,
+                                   keyed ? keyChannels[1] + done : nullptr};
       float* const out[2] = {outputs[0] + done, outputs[1] + done};
       effect.process(in, keyed ? key : nullptr, out, static_cast<int>(n), nullptr, 0);
       done += n;

@@ -35,7 +35,10 @@ double hostScaleFactor(const LV2_Feature* const* features) {
 
 CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller,
                              const LV2_Feature* const* features)
-    : write(write), controller(controller), effect(*this, 44100.0f, KeyInput::stereo), editor(nullptr, effect) {
+    : write(write),
+      controller(controller),
+      effect(*this, 44100.0f, KeyInput::stereo),
+      editor(nullptr, effect) {
   parent = const_cast<void*>(featureData(features, LV2_UI__parent));
   resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
   touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
@@ -142,8 +145,9 @@ void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint3
   const int index = lv2ports::parameterOfPort(port);
   if (index < 0 || grabbed[index]) return;
   // The plug-in takes the host's value by the same rule: what it refuses, the UI does not show.
-  effect.setParameter(index, index == kKeyControlIndex ? lv2ports::keyPositionOf(value)
-                                                       : lv2ports::positionOf(effect.parameterTable(), port, value));
+  effect.setParameter(index, index == kKeyControlIndex
+                                 ? lv2ports::keyPositionOf(value)
+                                 : lv2ports::positionOf(effect.parameterTable(), port, value));
 }
 
 void CVeltranLV2UI::automateParameter(int index, float position) {

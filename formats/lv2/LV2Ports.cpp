@@ -34,7 +34,8 @@ const PortDefinition kPorts[kNumPorts] = {
 // clang-format on
 
 bool isFloatPort(std::uint32_t port) {
-  return port < kNumPorts && kPorts[port].role != PortRole::messagesIn && kPorts[port].role != PortRole::messagesOut;
+  return port < kNumPorts && kPorts[port].role != PortRole::messagesIn &&
+         kPorts[port].role != PortRole::messagesOut;
 }
 
 std::uint32_t portOfParameter(int index) {
@@ -94,7 +95,8 @@ PortRange portRange(std::uint32_t port) {
   }
   if (row.source == kKeyControlIndex) {
     const hostparams::HostParameter& key = keyParameter();
-    return {static_cast<float>(key.minimum), static_cast<float>(key.maximum), static_cast<float>(key.defaultValue)};
+    return {static_cast<float>(key.minimum), static_cast<float>(key.maximum),
+            static_cast<float>(key.defaultValue)};
   }
   const ParameterDefinition& definition = kParameterDefinitions[row.source];
   const float a = portValueOf(port, definition.minValue);

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     out.channels = 2;
     const double seconds = std::atof(argv[4]), hz = std::atof(argv[5]);
     const double amplitude = std::pow(10.0, std::atof(argv[6]) / 20.0);
-    if (out.rate <= 0 || !(seconds > 0.0) || !(hz > 0.0)) return fail("tone: a rate, seconds and a frequency");
+    if (out.rate <= 0 || !(seconds > 0.0) || !(hz > 0.0))
+      return fail("tone: a rate, seconds and a frequency");
     const long frames = static_cast<long>(seconds * out.rate);
     for (long i = 0; i < frames; ++i) {
       const float s = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / out.rate));

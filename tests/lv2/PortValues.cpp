@@ -22,12 +22,16 @@ using namespace lv2ports;
 void printPorts(const CVeltranParameterTable& table) {
   for (std::uint32_t port = 0; port < kNumPorts; ++port) {
     const PortDefinition& row = kPorts[port];
-    const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
+    const bool audio =
+        row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
     const bool atom = row.role == PortRole::messagesIn || row.role == PortRole::messagesOut;
-    const bool input = row.role == PortRole::audioIn || row.role == PortRole::keyIn || row.role == PortRole::control ||
-                       row.role == PortRole::messagesIn;
-    std::printf("%u %s %s %s|%s", port, audio ? "audio" : atom ? "atom" : "control", input ? "input" : "output",
-                row.symbol, portName(table, port));
+    const bool input = row.role == PortRole::audioIn || row.role == PortRole::keyIn ||
+                       row.role == PortRole::control || row.role == PortRole::messagesIn;
+    std::printf("%u %s %s %s|%s", port,
+                audio  ? "audio"
+                : atom ? "atom"
+                       : "control",
+                input ? "input" : "output", row.symbol, portName(table, port));
     if (!audio && !atom) {
       const PortRange range = portRange(port);
       std::printf("|%f|%f|%f", range.minimum, range.maximum, range.defaultValue);
