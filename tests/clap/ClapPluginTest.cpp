@@ -66,12 +66,14 @@ struct Stereo {
   }
 };
 
+constexpr double kPi = 3.14159265358979323846;
+
 /// A sine of amplitude db dBFS on both channels.
 Stereo tone(int frames, double rate, double hz, double db) {
   Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
   for (int i = 0; i < frames; ++i)
     out.left[i] = out.right[i] =
-        static_cast<float>(std::pow(10.0, db / 20.0) * std::sin(2 * M_PI * hz * i / rate));
+        static_cast<float>(std::pow(10.0, db / 20.0) * std::sin(2 * kPi * hz * i / rate));
   return out;
 }
 
