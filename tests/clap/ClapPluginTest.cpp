@@ -735,9 +735,11 @@ TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
   // A host change while the editor is open, and the state loaded under it.
   EventList set;
   set.add(0, 2, -42.0);
+  set.add(0, hostparams::kKeyId, 1.0);  // the key switch follows
   OutputList out;
   host.params->flush(p, &set.list, &out.list);
   EXPECT_EQ(host.value(2), -42.0);
+  EXPECT_EQ(host.value(hostparams::kKeyId), 1.0);
   gui->destroy(p);
   EXPECT_TRUE(host.timers.empty());
   EXPECT_TRUE(host.descriptors.empty());

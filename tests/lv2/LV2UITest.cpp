@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/CKeySwitch.h"
+#include "editor/EditorLayout.h"
 #include "formats/lv2/CVeltranLV2UI.h"
+#include "platform/OffscreenWindow.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CParamDisplay.h"
 
 namespace {
 
@@ -211,6 +216,38 @@ TEST_F(LV2UI, TheKeyPortAndItsRoutingReachTheUIsCore) {
   EXPECT_EQ(host.touches[0].port, kKeyPort);
   EXPECT_TRUE(host.touches[0].grabbed);
   EXPECT_FALSE(host.touches[1].grabbed);
+}
+
+// The editor's key switch, off-screen: a click writes the key port inside a touch, and the key
+// routed port is what the status line says of the routing.
+TEST_F(LV2UI, TheEditorsKeySwitchWritesTheKeyPort) {
+  CHalvoEditor& editor = ui->editorObject();
+  ASSERT_TRUE(editor.open(nullptr));
+  ASSERT_NE(editor.keySwitch, nullptr);
+  auto* window = static_cast<OffscreenWindow*>(editor.getFrame()->getBackend());
+  editor.idle();
+  window->click((kKeySwitchRect.left + kKeySwitchRect.right) / 2,
+                (kKeySwitchRect.top + kKeySwitchRect.bottom) / 2);
+  ASSERT_EQ(host.writes.size(), 1u);
+  EXPECT_EQ(host.writes[0].port, kKeyPort);
+  EXPECT_EQ(host.writes[0].value, 1.0f);
+  ASSERT_EQ(host.touches.size(), 2u);
+  EXPECT_EQ(host.touches[0].port, kKeyPort);
+  auto statusLine = [&] {
+    editor.idle();
+    char text[256] = {};
+    CHalvoEditor::statusTextWithKey(editor.statusDisplay->getValue(), text, &editor);
+    return std::string(text);
+  };
+  EXPECT_EQ(statusLine(), "Key : External");
+  hostSets(kKeyRoutedPort, 0.0f);
+  EXPECT_EQ(statusLine(), "Key : External (no signal routed)");
+  // The host's change of the port moves the switch.
+  hostSets(kKeyPort, 0.0f);
+  editor.idle();
+  EXPECT_EQ(editor.keySwitch->getValue(), 0.0f);
+  EXPECT_EQ(statusLine(), "Key : Internal");
+  editor.close();
 }
 
 TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {
