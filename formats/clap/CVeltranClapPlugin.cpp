@@ -160,7 +160,8 @@ const float* const* CVeltranClapPlugin::keyOf(const clap::Process& call) {
   // than the host promised at activate is read as it stands.
   for (int c = 0; c < 2; ++c) {
     keyChannels[c] = port.data32[c];
-    if ((port.constant_mask >> c & 1u) && call.frames_count <= constantKey[c].size()) {
+    if ((port.constant_mask >> c & 1u) && call.frames_count > 0 &&
+        call.frames_count <= constantKey[c].size()) {
       std::fill(constantKey[c].begin(), constantKey[c].begin() + call.frames_count, port.data32[c][0]);
       keyChannels[c] = constantKey[c].data();
     }

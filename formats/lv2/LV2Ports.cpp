@@ -29,7 +29,7 @@ const PortDefinition kPorts[kNumPorts] = {
     {PortRole::control, "key", nullptr, kKeyControlIndex, PortSign::same,
      "The detector's signal: the main input (Internal) or the key input (External)"},
     {PortRole::readout, "key_routed", "Key Routed", kKeyRoutedReadout, PortSign::same,
-     "On while a key signal reaches the key input"},
+     "On while the host connects both key inputs"},
 };
 // clang-format on
 
