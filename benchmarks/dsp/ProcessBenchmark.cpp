@@ -64,19 +64,17 @@ void BM_ProcessReplacing(benchmark::State& state) {
   state.counters["reduction"] = effect.meters().gainReduction;
 }
 
-/// 512 frames per call; state.range(0) 1 for the detector on a key input (a louder signal of its
-/// own), 0 for the detector on the inputs; state.range(1) the Mode control.
+/// 512 frames per call; state.range(0) 1 for the detector on a key input, 0 for the detector on
+/// the inputs; state.range(1) the Mode control. The key is a copy of the inputs in buffers of its
+/// own, so both do the same work in the engine (and render the same) and the difference is the
+/// key's own path.
 void BM_KeyInput(benchmark::State& state) {
   constexpr int frames = 512;
   const bool external = state.range(0) != 0;
   CVeltranMeteredProcessor effect(48000.0f);
   setUp(effect, state.range(1));
   Buffers buffers(frames);
-  std::vector<float> keyLeft(frames), keyRight(frames);
-  for (int i = 0; i < frames; ++i) {
-    keyLeft[i] = 0.9f * std::sin(i * 0.0213f);
-    keyRight[i] = 0.8f * std::sin(i * 0.0311f + 2.0f);
-  }
+  const std::vector<float> keyLeft = buffers.inLeft, keyRight = buffers.inRight;
   const float* key[2] = {keyLeft.data(), keyRight.data()};
   auto process = [&] {
     if (external)
