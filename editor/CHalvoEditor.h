@@ -67,6 +67,8 @@ public:
   void makerChosen();
   /// Refills the preset list from the preset folder (the window is open).
   void fillPresetMenu();
+  /// Puts the maker's menu's check mark on the Size entry of the user's choice.
+  void checkSizeChoice();
 
   // The window's scale, in percent (100, 125, 150, 175 or 200). It comes from, in this order: the
   // user's choice (the maker's menu's Size entries, remembered for every instance in the settings
