@@ -59,7 +59,9 @@ poll 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(tr -dc '0-9' <"$work/display")
 openbox --sm-disable </dev/null >/dev/null 2>&1 &
 pids+=($!)
-poll 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+# Up once it names its window on the root (before, xprop says "no such atom" and succeeds all the same).
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+poll 100 wm_up || fail "openbox did not start"
 size=660x289
 if [ "$mode" = hidpi ]; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"

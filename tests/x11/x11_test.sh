@@ -30,7 +30,7 @@
 #           then the same with the whole effect closed meanwhile and a new one made
 #   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
 #           is still saved, with the effect closed nothing is
-#   hidpi   with Xft.dpi 192 in the display's resources, effEditGetRect gives 1320 x 578 and the
+#   hidpi   on a display of the test's own with Xft.dpi 192 in its resources, effEditGetRect gives 1320 x 578 and the
 #           window opens at that size; a 80-pixel drag on the Threshold knob at its place there
 #           turns it as a 40-pixel one does at 100%; the maker's menu and the About box are twice
 #           their 100% size; "Size: 100%" asks the host for 660 x 289 and the window has that size,
@@ -51,10 +51,10 @@ dir=$work/$scenario
 rm -rf "$dir" && mkdir -p "$dir"
 log=$dir/host.log
 hostpid=
-restore_resources=
+display_pids=()
 cleanup() {
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
-  [ -n "$restore_resources" ] && eval "$restore_resources"
+  for pid in "${display_pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 trap cleanup EXIT
 fail() {
@@ -318,14 +318,20 @@ drag)
   echo "PASS: a knob drag and a notch of the wheel reach the host as beginEdit, automation, endEdit"
   ;;
 hidpi)
-  # The display's resources as a desktop at 200% sets them; the old ones come back at the end.
-  old=$(xprop -root RESOURCE_MANAGER 2>/dev/null | grep -c '=') || true
-  if [ "$old" = 0 ]; then
-    restore_resources='xprop -root -remove RESOURCE_MANAGER'
-  else
-    saved=$(xprop -root -notype RESOURCE_MANAGER | sed 's/^RESOURCE_MANAGER = //')
-    restore_resources="xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $(printf '%q' "$(eval echo -e "$saved")")"
-  fi
+  # A display of the test's own, with its resources as a desktop at 200% sets them: every other
+  # editor on the shared display (other tests') keeps its 96 dpi.
+  command -v Xvfb >/dev/null && command -v openbox >/dev/null || skip "Xvfb or openbox is missing"
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
+  display_pids+=($!)
+  for ((i = 0; i < 100; i++)); do grep -q '[0-9]' "$dir/display" 2>/dev/null && break; sleep 0.1; done
+  export DISPLAY=:$(tr -dc '0-9' <"$dir/display")
+  for ((i = 0; i < 100; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox --sm-disable </dev/null >/dev/null 2>&1 &
+  display_pids+=($!)
+  # The window manager is up once it names its window on the root (xprop says "no such atom" before).
+  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for ((i = 0; i < 100; i++)); do wm_up && break; sleep 0.1; done
+  wm_up || fail "no window manager on the test's own display"
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
   expect_size="1320 578" start_host plugin "$plugin"
   xdotool mousemove $((ox + 526)) $((oy + 200)) sleep 0.2 mousedown 1 sleep 0.1
