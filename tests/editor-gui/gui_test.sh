@@ -19,8 +19,9 @@
 #   modalmenu the same while the maker menu itself is open (TrackPopupMenu's loop)
 #   hidpi   in a copy of the prefix with the display at 192 dpi (LogPixels), the editor's rectangle
 #           and window are 1320 x 578 and a click at a button's 200% place reaches it
-#   size    "Size: 150%" from the maker menu asks the host for 990 x 434 and the window takes that
-#           size; the next instance's editor opens at it
+#   size    the maker menu shows its check mark on "Size: Automatic"; "Size: 150%" from it asks the
+#           host for 990 x 434 and the window takes that size; the next instance's editor opens
+#           at it, its menu's mark on "Size: 150%"
 # The editor's settings file is the test's own (VELTRAN_GUI_SETTINGS), never the prefix's.
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
 # timeout, so no modal loop can hang the run.
@@ -313,8 +314,11 @@ case $scenario in
     wait_for 10 '^AUTOMATE 1 '
     ;;
   size)
-    # "Size: 150%": the ninth entry a Down reaches (the menu skips its separators).
+    # "Size: 150%": the ninth entry a Down reaches (the menu skips its separators); entry 12 of the
+    # menu, Automatic entry 9.
     choose 457 14 9
+    [ "$(grep '^MENU CHECKED' "$log" | tr -d '\r')" = "MENU CHECKED 9" ] ||
+      fail "the Size entries' mark: $(grep '^MENU CHECKED' "$log" | tr '\r\n' '  ')"
     wait_for 10 '^SIZEWINDOW 990 434'
     sleep 0.5
     send size
@@ -328,6 +332,13 @@ case $scenario in
     start_host
     grep -q '^RECT 0 0 990 434' "$log" || fail "the next instance's rectangle is $(field RECT 2-)"
     grep -q '^CHILD 990 434' "$log" || fail "the next instance's window is $(field CHILD 2-)"
+    # Its menu at the 150% place of the maker's button, closed without a choice.
+    xdotool mousemove $((ox + 686)) $((oy + 21)) sleep 0.2 click 1
+    wait_count 10 1 '^MENU SHOWN'
+    xdotool key Escape
+    wait_count 10 1 '^MENU CLOSED'
+    [ "$(grep '^MENU CHECKED' "$log" | tr -d '\r')" = "MENU CHECKED 12" ] ||
+      fail "the next instance's Size mark: $(grep '^MENU CHECKED' "$log" | tr '\r\n' '  ')"
     ;;
   modalmenu)
     for how in close closeeffect; do
