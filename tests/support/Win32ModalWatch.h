@@ -44,7 +44,8 @@ inline LRESULT CALLBACK messageHook(int code, WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(call->wParam);
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i)
-      if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) logger()("MENU CHECKED %d", i);
+      if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
+        logger()("MENU CHECKED %d", i);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
