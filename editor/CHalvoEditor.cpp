@@ -152,6 +152,7 @@ void CHalvoEditor::setUserScale(int percent) {
   userScale = percent == 0 ? 0 : CFrame::supportedScale(percent);
   // Unwritten (no configuration folder, a full disk): this window still follows the choice.
   editorsettings::writeSize(userScale);
+  checkSizeChoice();
   if (frame)
     scalePending = true;
   else
@@ -210,6 +211,7 @@ void CHalvoEditor::openAt(void* parentWindow, int percent) {
               for (const MakerCommand& command : kMakerMenu) menu->addEntry(command.text);
               menu->addEntry(kSeparatorEntry);
               for (const SizeChoice& size : kSizeChoices) menu->addEntry(size.text);
+              checkSizeChoice();
             } else
               fillPresetMenu();
             break;

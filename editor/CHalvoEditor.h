@@ -68,6 +68,8 @@ public:
   void makerChosen();
   /// Refills the preset list from the preset folder (the window is open).
   void fillPresetMenu();
+  /// Puts the maker's menu's check mark on the Size entry of the user's choice.
+  void checkSizeChoice();
 
   /// The status line's converter with the key control: its text from the effect (naming a key
   /// that is not routed), the others' as formatStatusText gives them. userData is the editor.

@@ -8,6 +8,7 @@
 // after its window was closed it finds the frame and the controls null (or those of a window
 // opened since).
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "controls/CButtonMenu.h"
@@ -77,7 +78,8 @@ bool CHalvoEditor::saveChosen() {
     // A save that wrote nothing says so, and why, in a box owned by the editor's window.
     if (!saved) {
       editordialogs::showMessageBox(frame ? frame->getSystemWindow() : nullptr, identity::kEffectName,
-                                    saveFailureText(outcome, presetfs::accessDeniedHint()).c_str());
+                                    saveFailureText(outcome, presetfs::accessDeniedHint()).c_str(),
+                                    getScalePercent());
       if (!editorWatch.alive()) return false;
     }
   }
@@ -93,11 +95,26 @@ void CHalvoEditor::makerChosen() {
     if (command.path)
       openWebPage((std::string(VELTRAN_SITE_URL) + command.path).c_str());
     else
-      editordialogs::showAboutBox(aboutText().c_str());  // this editor may be gone when it returns
+      // This editor may be gone when it returns.
+      editordialogs::showAboutBox(aboutText().c_str(), getScalePercent());
     return;
   }
   for (const SizeChoice& size : kSizeChoices)
     if (std::strcmp(size.text, entry) == 0) setUserScale(size.percent);
+}
+
+void CHalvoEditor::checkSizeChoice() {
+  if (!makerMenu) return;
+  // The Size entries follow the commands and a separator.
+  long index = static_cast<long>(std::size(kMakerMenu)) + 1;
+  for (const SizeChoice& size : kSizeChoices) {
+    if (size.percent == userScale) {
+      makerMenu->setCheckedEntry(index);
+      return;
+    }
+    ++index;
+  }
+  makerMenu->setCheckedEntry(-1);
 }
 
 void CHalvoEditor::refreshPresetName() {
@@ -109,7 +126,7 @@ void CHalvoEditor::refreshPresetName() {
 bool CHalvoEditor::askPresetName() {
   char name[editordialogs::kMaxTypedName + 1];
   const LifeToken::Watch editorWatch = watch();
-  editordialogs::runSavePresetDialog(frame ? frame->getSystemWindow() : nullptr, name);
+  editordialogs::runSavePresetDialog(frame ? frame->getSystemWindow() : nullptr, name, getScalePercent());
   if (!editorWatch.alive()) return false;
   std::strcpy(newPresetName, name);
   return newPresetName[0] != 0;

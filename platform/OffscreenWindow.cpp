@@ -35,8 +35,8 @@ void OffscreenWindow::flush() {
   dirtyRight = dirtyBottom = 0;
 }
 
-int OffscreenWindow::popupMenu(const std::vector<std::string>& items, int x, int y) {
-  menuLog.push_back({items, x, y});
+int OffscreenWindow::popupMenu(const std::vector<std::string>& items, int checked, int x, int y) {
+  menuLog.push_back({items, x, y, checked});
   const int answer = nextMenuAnswer;
   nextMenuAnswer = -1;
   // A real menu cannot return a separator or an item it does not have.

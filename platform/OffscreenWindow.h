@@ -15,7 +15,7 @@ public:
 
   void invalidate(int left, int top, int right, int bottom) override;
   void flush() override;
-  int popupMenu(const std::vector<std::string>& items, int x, int y) override;
+  int popupMenu(const std::vector<std::string>& items, int checked, int x, int y) override;
   void* nativeHandle() override { return nullptr; }
 
   // The user's side. A press that starts a drag keeps delivering moves until the release. The
@@ -36,6 +36,7 @@ public:
   struct MenuRequest {
     std::vector<std::string> items;
     int x, y;
+    int checked;  // the item shown with a check mark, -1 for none
   };
   /// Every pop-up menu run so far, oldest first.
   const std::vector<MenuRequest>& menus() const { return menuLog; }

@@ -60,9 +60,9 @@ public:
   /// openPopupSurface.
   static constexpr int kNoNativeMenu = -2;
   /// Runs the system's pop-up menu with its top-left corner at window point (x, y) and waits for
-  /// the user. An item "-" is a separator. Returns the chosen item's index, -1 if nothing was
-  /// chosen, or kNoNativeMenu.
-  virtual int popupMenu(const std::vector<std::string>& items, int x, int y) = 0;
+  /// the user. An item "-" is a separator; item checked (-1: none) shows a check mark. Returns the
+  /// chosen item's index, -1 if nothing was chosen, or kNoNativeMenu.
+  virtual int popupMenu(const std::vector<std::string>& items, int checked, int x, int y) = 0;
   /// A frameless surface of width x height pixels showing pixels (which must outlive it), with its
   /// top-left corner at window point (x, y), moved up or left where it would leave the screen. While
   /// it runs it holds the pointer and the keyboard, and the window keeps painting but takes no

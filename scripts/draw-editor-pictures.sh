@@ -3,6 +3,7 @@
 # playing, so that the needle and the tubes show what they do on music:
 #   docs/editor.png             the editor off-screen (build/linux/bin/render_editor), a drum loop
 #                               playing through the effect
+#   docs/editor-200.png         the same at 200% (render_editor --scale 2), 1320 x 578
 #   docs/editor-linux-jalv.png  the LV2 editor in a real host, Debian's jalv (GTK 3), on an X display
 #                               (Xvfb, openbox) and a JACK server (dummy driver) of its own, with
 #                               jack_metro's clicks on the plug-in's inputs; cut to jalv's window
@@ -17,6 +18,7 @@ cmake --build "$root/build/linux" -j "${VELTRAN_JOBS:-$(nproc)}" --target render
 docs=$root/docs
 
 "$root/build/linux/bin/render_editor" "$docs/editor.png"
+"$root/build/linux/bin/render_editor" --scale 2 "$docs/editor-200.png"
 
 work=$(mktemp -d)
 pids=()

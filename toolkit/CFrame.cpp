@@ -104,12 +104,13 @@ void CFrame::idle() {
   backend->flush();
 }
 
-int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where) {
+int CFrame::popupMenu(const std::vector<std::string>& items, const CPoint& where, int checked) {
   const int x = toWindowPixels(where.x, scalePercent), y = toWindowPixels(where.y, scalePercent);
-  const int chosen = backend->popupMenu(items, x, y);
+  const int chosen = backend->popupMenu(items, checked, x, y);
   if (chosen != WindowBackend::kNoNativeMenu) return chosen;
-  // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface.
-  return CPopupMenuView(items).run(*backend, x, y);
+  // No menu of the system's own (X11): the toolkit's, on the window's pop-up surface, as large as
+  // the window's scale makes the editor.
+  return CPopupMenuView(items, checked, scalePercent).run(*backend, x, y);
 }
 
 void* CFrame::getSystemWindow() const {

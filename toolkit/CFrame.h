@@ -51,10 +51,10 @@ public:
   /// Redraws the whole frame if it is dirty, else every view that is dirty, and shows the result.
   void idle();
 
-  /// Runs a pop-up menu with its top-left corner at where (frame pixels); "-" items are separators.
-  /// The system's own menu where it has one, else the toolkit's (CPopupMenuView). Returns the
-  /// chosen index or -1.
-  int popupMenu(const std::vector<std::string>& items, const CPoint& where);
+  /// Runs a pop-up menu with its top-left corner at where (frame pixels); "-" items are separators,
+  /// item checked (-1: none) has a check mark. The system's own menu where it has one, else the
+  /// toolkit's (CPopupMenuView) at the frame's scale. Returns the chosen index or -1.
+  int popupMenu(const std::vector<std::string>& items, const CPoint& where, int checked = -1);
 
   AEffGUIEditor* getEditor() const { return editor; }
   /// The frame's rectangle in the views' units (the 100% layout).

@@ -13,6 +13,7 @@ namespace {
 constexpr CFontStyle kDialogFont{11, false};
 constexpr CFontStyle kIconFont{22, true};
 constexpr int kEditPadding = 3;  // pixels between the edit field's border and its text
+constexpr int kLineGap = 2;      // between a text's lines
 
 constexpr CColor kFace{240, 240, 240, 255};
 constexpr CColor kText{0, 0, 0, 255};
@@ -32,11 +33,16 @@ void fill(CPixelBuffer& target, const CRect& r, const CColor& colour) {
     for (int x = area.left; x < area.right; ++x) target.set(x, y, colour.toPixel());
 }
 
-void frame(CPixelBuffer& target, const CRect& r, const CColor& colour) {
-  fill(target, CRect(r.left, r.top, r.right, r.top + 1), colour);
-  fill(target, CRect(r.left, r.bottom - 1, r.right, r.bottom), colour);
-  fill(target, CRect(r.left, r.top, r.left + 1, r.bottom), colour);
-  fill(target, CRect(r.right - 1, r.top, r.right, r.bottom), colour);
+/// A border of width line inside r.
+void frame(CPixelBuffer& target, const CRect& r, const CColor& colour, int line = 1) {
+  fill(target, CRect(r.left, r.top, r.right, r.top + line), colour);
+  fill(target, CRect(r.left, r.bottom - line, r.right, r.bottom), colour);
+  fill(target, CRect(r.left, r.top, r.left + line, r.bottom), colour);
+  fill(target, CRect(r.right - line, r.top, r.right, r.bottom), colour);
+}
+
+int scaleOf(int pixels, int percent) {
+  return (pixels * percent + 50) / 100;
 }
 
 int baselineCentred(const CRect& r, const CFontStyle& style) {
@@ -89,30 +95,41 @@ void triangle(CPixelBuffer& target, const CRect& r, const CColor& colour) {
 }  // namespace
 
 CModalDialogView::CModalDialogView(const std::string& caption, int width, int height,
-                                   std::vector<CDialogItem> items, int defaultButton, int cancelButton)
+                                   std::vector<CDialogItem> items, int defaultButton, int cancelButton,
+                                   int scalePercent)
     : caption(caption),
-      totalWidth(width),
-      totalHeight(height),
+      scalePercent(std::clamp(scalePercent, 100, 200)),
+      totalWidth(scaleOf(width, this->scalePercent)),
+      totalHeight(scaleOf(height, this->scalePercent)),
       items(std::move(items)),
       defaultButton(defaultButton),
       cancelButton(cancelButton),
-      picture(width, height) {}
+      picture(totalWidth, totalHeight) {
+  // From here on the items are in the scaled dialog's pixels, where they are drawn and hit.
+  for (CDialogItem& item : this->items) {
+    const CRect r = item.rect;
+    item.rect = CRect(scaled(r.left), scaled(r.top), scaled(r.right), scaled(r.bottom));
+  }
+}
 
 void CModalDialogView::draw(CPixelBuffer& target) const {
   CFontRenderer& fonts = CFontRenderer::instance();
+  const CFontStyle font{scaled(kDialogFont.pixelSize), kDialogFont.bold};
+  const CFontStyle iconFont{scaled(kIconFont.pixelSize), kIconFont.bold};
+  const int line = scaled(1);
   fill(target, CRect(0, 0, totalWidth, totalHeight), kFace);
   for (const CDialogItem& item : items) {
     const CRect& r = item.rect;
     switch (item.kind) {
       case CDialogItem::kText: {
-        const int lineStep = lineHeight();
-        int baseline = r.top + fonts.ascent(kDialogFont);
+        const int lineStep = fonts.ascent(font) + fonts.descent(font) + scaled(kLineGap);
+        int baseline = r.top + fonts.ascent(font);
         size_t start = 0;
         for (;;) {
           const size_t end = item.text.find('\n', start);
-          const std::string line =
+          const std::string text =
               item.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-          fonts.drawText(target, r, r.left, baseline, line.c_str(), kDialogFont, kText);
+          fonts.drawText(target, r, r.left, baseline, text.c_str(), font, kText);
           if (end == std::string::npos) break;
           start = end + 1;
           baseline += lineStep;
@@ -121,43 +138,44 @@ void CModalDialogView::draw(CPixelBuffer& target) const {
       }
       case CDialogItem::kEdit: {
         fill(target, r, kEditBack);
-        frame(target, r, kEditBorder);
+        frame(target, r, kEditBorder, line);
         // Scrolled horizontally as the user types: the end of the text, with the caret, stays in view.
-        const CRect inside(r.left + kEditPadding, r.top + 1, r.right - kEditPadding, r.bottom - 1);
-        const int textWidth = fonts.textWidth(typed.c_str(), kDialogFont);
-        const int x = inside.left - std::max(0, textWidth + 1 - inside.width());
-        fonts.drawText(target, inside, x, baselineCentred(r, kDialogFont), typed.c_str(), kDialogFont, kText);
+        const CRect inside(r.left + scaled(kEditPadding), r.top + line, r.right - scaled(kEditPadding),
+                           r.bottom - line);
+        const int textWidth = fonts.textWidth(typed.c_str(), font);
+        const int x = inside.left - std::max(0, textWidth + line - inside.width());
+        fonts.drawText(target, inside, x, baselineCentred(r, font), typed.c_str(), font, kText);
         const int caret = x + textWidth;
-        fill(target, CRect(caret, r.top + 3, caret + 1, r.bottom - 3).intersection(inside), kText);
+        fill(target, CRect(caret, r.top + scaled(3), caret + line, r.bottom - scaled(3)).intersection(inside),
+             kText);
         break;
       }
       case CDialogItem::kButton: {
         const bool pressed = item.id == pressedButton;
         fill(target, r, pressed ? kPressedFace : kButtonFace);
         if (pressed)
-          frame(target, r, kPressedBorder);
-        else if (item.id == defaultButton) {
-          frame(target, r, kDefaultBorder);
-          frame(target, r.grown(-1), kDefaultBorder);
-        } else
-          frame(target, r, kButtonBorder);
-        const int w = fonts.textWidth(item.text.c_str(), kDialogFont);
-        fonts.drawText(target, r, r.left + (r.width() - w) / 2, baselineCentred(r, kDialogFont),
-                       item.text.c_str(), kDialogFont, kText);
+          frame(target, r, kPressedBorder, line);
+        else if (item.id == defaultButton)
+          frame(target, r, kDefaultBorder, 2 * line);
+        else
+          frame(target, r, kButtonBorder, line);
+        const int w = fonts.textWidth(item.text.c_str(), font);
+        fonts.drawText(target, r, r.left + (r.width() - w) / 2, baselineCentred(r, font), item.text.c_str(),
+                       font, kText);
         break;
       }
       case CDialogItem::kInformationIcon: {
         disc(target, r, kIconBlue);
-        const int w = fonts.textWidth("i", kIconFont);
-        fonts.drawText(target, r, r.left + (r.width() - w + 1) / 2, baselineCentred(r, kIconFont) + 1, "i",
-                       kIconFont, kWhiteCColor);
+        const int w = fonts.textWidth("i", iconFont);
+        fonts.drawText(target, r, r.left + (r.width() - w + 1) / 2, baselineCentred(r, iconFont) + line, "i",
+                       iconFont, kWhiteCColor);
         break;
       }
       case CDialogItem::kWarningIcon: {
         triangle(target, r, kWarningYellow);
-        const int w = fonts.textWidth("!", kIconFont);
-        fonts.drawText(target, r, r.left + (r.width() - w + 1) / 2, baselineCentred(r, kIconFont) + 4, "!",
-                       kIconFont, kText);
+        const int w = fonts.textWidth("!", iconFont);
+        fonts.drawText(target, r, r.left + (r.width() - w + 1) / 2, baselineCentred(r, iconFont) + scaled(4),
+                       "!", iconFont, kText);
         break;
       }
     }
@@ -166,7 +184,7 @@ void CModalDialogView::draw(CPixelBuffer& target) const {
 
 int CModalDialogView::lineHeight() {
   CFontRenderer& fonts = CFontRenderer::instance();
-  return fonts.ascent(kDialogFont) + fonts.descent(kDialogFont) + 2;
+  return fonts.ascent(kDialogFont) + fonts.descent(kDialogFont) + kLineGap;
 }
 
 int CModalDialogView::textWidth(const std::string& text) {

@@ -2,7 +2,9 @@
 // own (X11): a table of items (texts, one edit field, push buttons, an information or warning icon)
 // drawn with the toolkit's renderer on a modal window of the platform. It runs until a button is
 // chosen: a click on it, Return for the default button, Escape or the window's close box for the
-// cancel button.
+// cancel button. At a scale (the editor's, 100% to 200%) the dialog, its items, their lines and
+// the font are that much larger; the items are given at 100% and every coordinate the view takes
+// or gives (width, height, buttonAt, the surface's mouse) is in the scaled dialog's pixels.
 //
 // Thread rule: the editor's window thread.
 #pragma once
@@ -17,17 +19,17 @@
 struct CDialogItem {
   enum Kind { kText, kEdit, kButton, kInformationIcon, kWarningIcon };
   Kind kind;
-  CRect rect;        // pixels of the dialog's client area
+  CRect rect;        // pixels of the dialog's client area at 100%
   std::string text;  // a text's lines are separated by '\n'
   int id = 0;        // a button's result
 };
 
 class CModalDialogView : private SurfaceEvents {
 public:
-  /// A dialog of width x height pixels with the given caption; defaultButton answers Return and
-  /// cancelButton Escape and the close box.
+  /// A dialog of width x height pixels (at 100%) with the given caption, shown at scalePercent;
+  /// defaultButton answers Return and cancelButton Escape and the close box.
   CModalDialogView(const std::string& caption, int width, int height, std::vector<CDialogItem> items,
-                   int defaultButton, int cancelButton);
+                   int defaultButton, int cancelButton, int scalePercent = 100);
 
   /// Shows the dialog centred on the screen, owned by ownerWindow (the editor's native window, or
   /// null for none), and waits; the chosen button's id, or cancelButton when the system offers no
@@ -52,7 +54,9 @@ public:
   /// A click at (x, y): the id of the button under it, or 0.
   int buttonAt(int x, int y) const;
 
-  /// Metrics of the dialog's font, for laying items out: a text line's height and a text's width.
+  int getScalePercent() const { return scalePercent; }
+  /// Metrics of the dialog's font at 100%, for laying items out: a text line's height and a text's
+  /// width.
   static int lineHeight();
   static int textWidth(const std::string& text);
 
@@ -65,8 +69,10 @@ private:
   void onSurfaceCloseRequest() override;
   void finish(int button);
   void repaint();
+  int scaled(int pixels) const { return (pixels * scalePercent + 50) / 100; }
 
   std::string caption;
+  int scalePercent;
   int totalWidth, totalHeight;
   std::vector<CDialogItem> items;
   int defaultButton, cancelButton;

@@ -37,6 +37,7 @@ bool COptionMenu::addEntry(const char* text, long index) {
 
 void COptionMenu::removeAllEntry() {
   entries.clear();
+  checked = -1;
   setDirty(true);
 }
 
@@ -60,7 +61,7 @@ bool COptionMenu::onMouseDown(const CPoint&, long buttons) {
   const CPoint where(size.left, (style & kPopupStyle) ? size.top : size.bottom);
   // The host's code runs while the menu waits (Windows): it may close the editor, this menu with it.
   const LifeToken::Watch frameWatch = frame->watch();
-  const int chosen = frame->popupMenu(entries, where);
+  const int chosen = frame->popupMenu(entries, where, static_cast<int>(checked));
   if (!frameWatch.alive()) return false;
   if (chosen < 0 || chosen >= getNbEntries() || entries[static_cast<size_t>(chosen)] == "-") return false;
   setValue(static_cast<float>(chosen));

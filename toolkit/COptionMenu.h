@@ -34,8 +34,12 @@ public:
   long getCurrent(char* text = nullptr) const;
   /// Copies entry index's text into text (256 characters); false (text untouched) if there is none.
   bool getEntry(long index, char* text) const;
+  /// The entry the list shows with a check mark (-1: none, as it starts; removeAllEntry clears it).
+  void setCheckedEntry(long index) { checked = index; }
+  long getCheckedEntry() const { return checked; }
 
 private:
   std::vector<std::string> entries;
   CBitmap* bgWhenClick;
+  long checked = -1;
 };

@@ -11,8 +11,8 @@ constexpr int kArmDistance = 3;
 
 }  // namespace
 
-CPopupMenuView::CPopupMenuView(const std::vector<std::string>& items)
-    : layout(items), pixels(layout.width(), layout.height()) {
+CPopupMenuView::CPopupMenuView(const std::vector<std::string>& items, int checked, int scalePercent)
+    : layout(items, checked, scalePercent), pixels(layout.width(), layout.height()) {
   layout.draw(pixels, lit);
 }
 
@@ -46,7 +46,7 @@ void CPopupMenuView::onSurfaceShown(int x, int y) {
 
 void CPopupMenuView::onSurfaceMouseMoved(int x, int y) {
   if (state != Outcome::kOpen) return;
-  if (std::abs(x - startX) + std::abs(y - startY) >= kArmDistance) armed = true;
+  if (std::abs(x - startX) + std::abs(y - startY) >= layout.scaled(kArmDistance)) armed = true;
   highlight(layout.itemAt(x, y));
 }
 

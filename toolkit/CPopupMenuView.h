@@ -17,7 +17,8 @@ class WindowBackend;
 
 class CPopupMenuView : private SurfaceEvents {
 public:
-  explicit CPopupMenuView(const std::vector<std::string>& items);
+  /// checked: the entry with a check mark (-1: none); scalePercent: the menu's size (the editor's).
+  explicit CPopupMenuView(const std::vector<std::string>& items, int checked = -1, int scalePercent = 100);
 
   /// Shows the menu with its top-left corner at window point (x, y) of window and waits for the
   /// user. Returns the chosen entry, or -1 (also when the window offers no pop-up surface).

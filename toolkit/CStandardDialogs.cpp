@@ -42,18 +42,18 @@ constexpr int kMinimumBoxWidth = 220;
 
 }  // namespace
 
-CModalDialogView CStandardDialogs::savePreset() {
+CModalDialogView CStandardDialogs::savePreset(int scalePercent) {
   std::vector<CDialogItem> items;
   for (const TemplateItem& t : kSaveDialog)
     items.push_back(
         {t.kind, CRect(pixelsX(t.x), pixelsY(t.y), pixelsX(t.x) + pixelsX(t.w), pixelsY(t.y) + pixelsY(t.h)),
          t.text, t.id});
   return CModalDialogView("Save Preset As", pixelsX(kSaveDialogWidth), pixelsY(kSaveDialogHeight),
-                          std::move(items), kOk, kCancel);
+                          std::move(items), kOk, kCancel, scalePercent);
 }
 
 CModalDialogView CStandardDialogs::messageBox(const std::string& caption, const std::string& text,
-                                              CDialogItem::Kind icon) {
+                                              CDialogItem::Kind icon, int scalePercent) {
   int lines = 1, widest = 0;
   size_t start = 0;
   for (;;) {
@@ -75,5 +75,5 @@ CModalDialogView CStandardDialogs::messageBox(const std::string& caption, const 
              width - kButtonMargin, height - kButtonMargin),
        "OK", kOk},
   };
-  return CModalDialogView(caption, width, height, std::move(items), kOk, kOk);
+  return CModalDialogView(caption, width, height, std::move(items), kOk, kOk, scalePercent);
 }

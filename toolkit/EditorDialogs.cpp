@@ -26,7 +26,7 @@ void setDialogService(CDialogService* service) {
   current = service;
 }
 
-void runSavePresetDialog(void* ownerWindow, char* name) {
+void runSavePresetDialog(void* ownerWindow, char* name, int scalePercent) {
   name[0] = 0;
   if (current) {
     current->runSavePresetDialog(ownerWindow, name);
@@ -36,26 +36,28 @@ void runSavePresetDialog(void* ownerWindow, char* name) {
     systemdialogs::runSavePresetDialog(ownerWindow, name);
     return;
   }
-  CModalDialogView dialog = CStandardDialogs::savePreset();
+  CModalDialogView dialog = CStandardDialogs::savePreset(scalePercent);
   if (dialog.run(ownerWindow) == CStandardDialogs::kOk) copyName(dialog.editText(), name);
 }
 
-void showAboutBox(const char* text) {
+void showAboutBox(const char* text, int scalePercent) {
   if (current)
     current->showAboutBox(text ? text : "");
   else if (systemdialogs::hasNativeDialogs())
     systemdialogs::showAboutBox(text);
   else
-    CStandardDialogs::messageBox(std::string(), text ? text : "", CDialogItem::kInformationIcon).run(nullptr);
+    CStandardDialogs::messageBox(std::string(), text ? text : "", CDialogItem::kInformationIcon, scalePercent)
+        .run(nullptr);
 }
 
-void showMessageBox(void* ownerWindow, const char* caption, const char* text) {
+void showMessageBox(void* ownerWindow, const char* caption, const char* text, int scalePercent) {
   if (current)
     current->showMessageBox(ownerWindow, caption ? caption : "", text ? text : "");
   else if (systemdialogs::hasNativeDialogs())
     systemdialogs::showMessageBox(ownerWindow, caption, text);
   else
-    CStandardDialogs::messageBox(caption ? caption : "", text ? text : "", CDialogItem::kWarningIcon)
+    CStandardDialogs::messageBox(caption ? caption : "", text ? text : "", CDialogItem::kWarningIcon,
+                                 scalePercent)
         .run(ownerWindow);
 }
 

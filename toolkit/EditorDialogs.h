@@ -17,19 +17,22 @@ namespace editordialogs {
 /// The longest preset name the dialog hands back, in characters (32 with the NUL).
 constexpr int kMaxTypedName = systemdialogs::kMaxTypedName;
 
+// scalePercent: the editor's scale (100 to 200), at which the toolkit draws its own dialogs; the
+// system's own follow the system's setting.
+
 /// Runs the Save-As dialog (on Windows the library's dialog resource 1028), owned by ownerWindow
 /// (the frame's native window; null for none). On OK, name (32 characters) receives the typed text,
 /// cut to its first 31 characters; on Cancel, Escape or the close box it stays empty. Empty also
 /// where the system has no display.
-void runSavePresetDialog(void* ownerWindow, char* name);
+void runSavePresetDialog(void* ownerWindow, char* name, int scalePercent = 100);
 
 /// Shows text in an information box with no owner, an empty caption and one OK button, and waits
 /// until the user closes it.
-void showAboutBox(const char* text);
+void showAboutBox(const char* text, int scalePercent = 100);
 
 /// Shows text in a warning box owned by ownerWindow (the frame's native window; null for none),
 /// with caption and one OK button, and waits until the user closes it.
-void showMessageBox(void* ownerWindow, const char* caption, const char* text);
+void showMessageBox(void* ownerWindow, const char* caption, const char* text, int scalePercent = 100);
 
 /// Opens url in the system's default browser; a failure is ignored.
 void openUrl(const char* url);

@@ -49,8 +49,26 @@ class IPlugFrame : public FUnknown {
 public:
   using Parent = FUnknown;
   static constexpr Uid iid = Uid::fromNumbers(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+  /// The view asks for newSize; the host resizes its window, calls the view's onSize (inside this
+  /// call or later) and answers kResultOk, or refuses with any other answer.
   virtual tresult VST3_API resizeView(IPlugView* view, ViewRect* newSize) = 0;
 };
+
+/// A float: 1 is 100%, 2 is 200%.
+using ScaleFactor = float;
+static_assert(sizeof(ScaleFactor) == 4, "ScaleFactor is a 32-bit float");
+
+/// Asked of the view by hosts that scale their windows (on Windows and Linux, where the view's
+/// window is in the system's pixels): the factor the view's content should be drawn at. The host
+/// then asks getSize again, or the view asks resizeView.
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+  using Parent = FUnknown;
+  static constexpr Uid iid = Uid::fromNumbers(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+  virtual tresult VST3_API setContentScaleFactor(ScaleFactor factor) = 0;
+};
+// One method after FUnknown's three, no data: the table's fourth entry.
+static_assert(sizeof(IPlugViewContentScaleSupport) == sizeof(void*), "an interface is its table pointer");
 
 namespace linuxui {
 

@@ -1,5 +1,10 @@
 // The CLAP plug-in's gui extension: CHalvoEditor on the effect core, embedded in the host's window
-// (X11 on Linux, Win32 on Windows), fixed at the editor's size until a scalable editor exists. On
+// (X11 on Linux, Win32 on Windows), at the editor's scale: one fixed size per scale, so the host
+// cannot drag it to another (can_resize false, adjust_size and set_size hold to that size). Both
+// window systems count in physical pixels, where CLAP lets the host's set_scale override what the
+// system says: it is the editor's host scale, under the user's own Size choice. When the size
+// changes (that scale, the user's choice) the editor asks the host's gui request_resize; a host that
+// refuses, or has no gui extension, keeps the window at its size and the editor draws at that. On
 // Linux the editor's window lives on an X connection of its own that nothing else reads, so the
 // host watches that connection's descriptor (posix-fd-support) and calls a timer
 // (timer-support) for the meters, and the editor does its work in those calls: no thread of ours.
@@ -56,9 +61,21 @@ bool CVeltranClapPlugin::guiCreate(const char* api, bool floating) {
   }
   if (!editor) {
     editor.reset(new CHalvoEditor(nullptr, effect));
+    editor->requestWindowSize = [this](int width, int height) { return requestResize(width, height); };
     editorShown.store(editor.get());
   }
   return true;
+}
+
+bool CVeltranClapPlugin::requestResize(int width, int height) {
+  const auto* hostGui = static_cast<const clap::HostGui*>(host->get_extension(host, clap::kExtGui));
+  if (hostGui == nullptr || hostGui->request_resize == nullptr) return false;
+  // The host may call set_size with the new size before it answers.
+  askedWidth = static_cast<uint32_t>(width);
+  askedHeight = static_cast<uint32_t>(height);
+  const bool agreed = hostGui->request_resize(host, askedWidth, askedHeight);
+  askedWidth = askedHeight = 0;
+  return agreed;
 }
 
 void CVeltranClapPlugin::guiDestroy() {
@@ -71,6 +88,11 @@ void CVeltranClapPlugin::guiDestroy() {
 }
 
 bool CVeltranClapPlugin::guiSize(uint32_t& width, uint32_t& height) const {
+  if (askedWidth != 0) {  // inside request_resize: the size asked for
+    width = askedWidth;
+    height = askedHeight;
+    return true;
+  }
   ERect* rect = nullptr;
   if (!editor || !editor->getRect(&rect) || rect == nullptr) return false;
   width = static_cast<uint32_t>(rect->right - rect->left);
@@ -131,9 +153,15 @@ void CLAP_CALL CVeltranClapPlugin::guiDestroyCall(const clap::Plugin* plugin) {
   of(plugin).checkThread(true, "gui.destroy");
   of(plugin).guiDestroy();
 }
-// The editor draws at one size; the host's scale is not applied (it shows the editor as it is).
-bool CLAP_CALL CVeltranClapPlugin::guiSetScaleCall(const clap::Plugin*, double) {
-  return false;
+// The host's scale becomes the editor's (the user's Size choice still comes first): before
+// set_parent get_size answers the new size; an open window follows at the next idle, through
+// request_resize.
+bool CLAP_CALL CVeltranClapPlugin::guiSetScaleCall(const clap::Plugin* plugin, double scale) {
+  CVeltranClapPlugin& self = of(plugin);
+  self.checkThread(true, "gui.set_scale");
+  if (!self.editor || !(scale > 0.0) || scale > 10.0) return false;
+  self.editor->setHostScale(scale);
+  return true;
 }
 bool CLAP_CALL CVeltranClapPlugin::guiGetSizeCall(const clap::Plugin* plugin, uint32_t* width,
                                                   uint32_t* height) {
@@ -145,7 +173,7 @@ bool CLAP_CALL CVeltranClapPlugin::guiCanResizeCall(const clap::Plugin*) {
 bool CLAP_CALL CVeltranClapPlugin::guiResizeHintsCall(const clap::Plugin*, clap::GuiResizeHints*) {
   return false;
 }
-// Any size the host proposes becomes the editor's one.
+// Any size the host proposes becomes the editor's one at its scale.
 bool CLAP_CALL CVeltranClapPlugin::guiAdjustSizeCall(const clap::Plugin* plugin, uint32_t* width,
                                                      uint32_t* height) {
   return width != nullptr && height != nullptr && of(plugin).guiSize(*width, *height);

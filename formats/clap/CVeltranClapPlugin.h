@@ -75,8 +75,9 @@ private:
   void checkThread(bool onMain, const char* call) const;
   void log(int32_t severity, const char* message) const;
 
-  // gui (formats/clap/CVeltranClapGui.cpp): the editor embedded in the host's window, fixed in
-  // size; on Linux its idle and its X connection on the host's timer and descriptor support.
+  // gui (formats/clap/CVeltranClapGui.cpp): the editor embedded in the host's window, one fixed
+  // size per scale; on Linux its idle and its X connection on the host's timer and descriptor
+  // support.
   static const void* guiExtension(const char* id);
   bool guiSupports(const char* api, bool floating) const;
   bool guiCreate(const char* api, bool floating);
@@ -84,6 +85,8 @@ private:
   bool guiSize(uint32_t& width, uint32_t& height) const;
   bool guiSetParent(const clap::Window& window);
   void guiIdle();
+  /// The editor's requestWindowSize: the host's gui request_resize, true if it agreed.
+  bool requestResize(int width, int height);
 
   // What the core asks of the format (CVeltranHostLink).
   void automateParameter(int index, float position) override;
@@ -167,4 +170,6 @@ private:
   const clap::HostPosixFdSupport* hostDescriptors = nullptr;
   clap::Id idleTimer = clap::kInvalidId;
   int watchedDescriptor = -1;
+  /// The size requestResize asks the host for, while it asks (0: none).
+  uint32_t askedWidth = 0, askedHeight = 0;
 };

@@ -26,10 +26,12 @@ void idleEditor(void* context) {
 CVeltranVST3View::CVeltranVST3View(CVeltranVST3Effect& effect, CHalvoEditor& editor)
     : effect(effect), editor(editor) {
   effect.addRef();
+  editor.requestWindowSize = [this](int width, int height) { return askHostForSize(width, height); };
 }
 
 CVeltranVST3View::~CVeltranVST3View() {
   removed();
+  editor.requestWindowSize = nullptr;
   effect.viewClosed(this);
   effect.release();
 }
@@ -78,8 +80,13 @@ void CVeltranVST3View::stopIdle() {
 }
 
 tresult CVeltranVST3View::getSize(ViewRect* size) {
+  if (!size) return kInvalidArgument;
+  if (resizing) {
+    *size = asked;
+    return kResultOk;
+  }
   ERect* rect = nullptr;
-  if (!size || !editor.getRect(&rect) || !rect) return kInvalidArgument;
+  if (!editor.getRect(&rect) || !rect) return kInvalidArgument;
   *size = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
   return kResultOk;
 }
@@ -90,6 +97,23 @@ tresult CVeltranVST3View::onSize(ViewRect* newSize) {
   return newSize->right - newSize->left == own.right && newSize->bottom - newSize->top == own.bottom
              ? kResultOk
              : kResultFalse;
+}
+
+tresult CVeltranVST3View::setContentScaleFactor(ScaleFactor factor) {
+  if (!(factor > 0.0f) || factor > 10.0f) return kInvalidArgument;
+  editor.setHostScale(factor);
+  return kResultOk;
+}
+
+bool CVeltranVST3View::askHostForSize(int width, int height) {
+  // Without a frame there is nobody to ask: the window stays as it is.
+  if (!frame) return false;
+  asked = {0, 0, width, height};
+  ViewRect wanted = asked;
+  resizing = true;
+  const bool agreed = frame->resizeView(this, &wanted) == kResultOk;
+  resizing = false;
+  return agreed;
 }
 
 tresult CVeltranVST3View::setFrame(IPlugFrame* newFrame) {

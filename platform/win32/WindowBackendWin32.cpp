@@ -88,7 +88,7 @@ public:
     if (hwnd) UpdateWindow(hwnd);
   }
 
-  int popupMenu(const std::vector<std::string>& items, int x, int y) override {
+  int popupMenu(const std::vector<std::string>& items, int checked, int x, int y) override {
     if (!hwnd || items.empty()) return -1;
     HMENU menu = CreatePopupMenu();
     if (!menu) return -1;
@@ -97,7 +97,8 @@ public:
       if (items[i] == "-")
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
       else
-        AppendMenuA(menu, MF_STRING, i + 1, items[i].c_str());
+        AppendMenuA(menu, MF_STRING | (static_cast<int>(i) == checked ? MF_CHECKED : MF_UNCHECKED), i + 1,
+                    items[i].c_str());
     }
     POINT where{x, y};
     ClientToScreen(hwnd, &where);

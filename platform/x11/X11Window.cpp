@@ -226,7 +226,7 @@ void X11Window::present() {
   dirtyRight = dirtyBottom = 0;
 }
 
-int X11Window::popupMenu(const std::vector<std::string>&, int, int) {
+int X11Window::popupMenu(const std::vector<std::string>&, int, int, int) {
   return kNoNativeMenu;
 }
 

@@ -35,7 +35,7 @@ public:
   /// exposures and the window's end: its input is dropped, as everywhere during a modal loop.
   void flush() override;
   /// X11 has no menus of its own: always kNoNativeMenu.
-  int popupMenu(const std::vector<std::string>& items, int x, int y) override;
+  int popupMenu(const std::vector<std::string>& items, int checked, int x, int y) override;
   std::unique_ptr<ModalSurface> openPopupSurface(int x, int y, int width, int height,
                                                  const std::uint32_t* pixels, SurfaceEvents* events) override;
   /// The X window id (as a pointer-sized integer), or null once the window is gone.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -701,7 +703,6 @@ TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
   ASSERT_TRUE(gui->get_size(p, &width, &height));
   EXPECT_EQ(width, 660u);
   EXPECT_EQ(height, 289u);
-  EXPECT_FALSE(gui->set_scale(p, 2.0));  // not scaled until the scalable editor exists
   EXPECT_FALSE(gui->can_resize(p));
   EXPECT_FALSE(gui->set_size(p, 800, 400));
   clap::Window window{};
@@ -746,6 +747,101 @@ TEST(ClapPlugin, TheEditorEmbedsInTheHostsWindowAndRunsOnTheHostsLoop) {
   // Open again, and destroy the plug-in with the editor open.
   ASSERT_TRUE(gui->create(p, api, false));
   ASSERT_TRUE(gui->set_parent(p, &window));
+  host.close();
+  EXPECT_TRUE(host.wrongThreadCalls.empty());
+#if defined(_WIN32)
+  DestroyWindow(parent);
+#endif
+}
+
+/// The editor's settings (the user's Size choice) in a folder of this process's own, none there:
+/// the user has chosen Automatic, whatever the machine's user chose.
+void usePrivateEditorSettings() {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("veltran-clap-settings-" + std::to_string(std::rand())))
+          .string();
+#if defined(_WIN32)
+  SetEnvironmentVariableA("APPDATA", folder.c_str());
+#else
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+#endif
+}
+
+TEST(ClapPlugin, TheHostsScaleSizesTheEditorAndAResizeGoesThroughTheHostWhichMayRefuse) {
+  usePrivateEditorSettings();
+  ClapTestHost host;
+  std::string error;
+  ASSERT_TRUE(host.open(error)) << error;
+  const auto* gui =
+      static_cast<const clap::PluginGui*>(host.plugin->get_extension(host.plugin, clap::kExtGui));
+  if (gui == nullptr) GTEST_SKIP() << "no window system (no DISPLAY)";
+  const clap::Plugin* p = host.plugin;
+  clap::Window window{};
+#if defined(_WIN32)
+  window.api = clap::kWindowApiWin32;
+  HWND parent = CreateWindowExA(0, "STATIC", "clap test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 640,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(parent, nullptr);
+  window.win32 = parent;
+#else
+  window.api = clap::kWindowApiX11;
+  std::unique_ptr<TopLevelWindow> parent = TopLevelWindow::open("clap test", 1320, 578);
+  if (!parent) GTEST_SKIP() << "no host window";
+  window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent->parentHandle()));
+#endif
+  ASSERT_TRUE(gui->create(p, window.api, false));
+  auto size = [&] {
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(gui->get_size(p, &w, &h));
+    return std::make_pair(w, h);
+  };
+  // Before the window: the scale is taken, and every size call holds to the size it gives.
+  EXPECT_TRUE(gui->set_scale(p, 2.0));
+  EXPECT_EQ(size(), std::make_pair(1320u, 578u));
+  EXPECT_FALSE(gui->can_resize(p));
+  uint32_t w = 800, h = 400;
+  ASSERT_TRUE(gui->adjust_size(p, &w, &h));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(1320u, 578u));
+  EXPECT_TRUE(gui->set_size(p, 1320, 578));
+  EXPECT_FALSE(gui->set_size(p, 660, 289));
+  EXPECT_FALSE(gui->set_scale(p, 0.0));
+  EXPECT_FALSE(gui->set_scale(p, -1.0));
+  ASSERT_TRUE(gui->set_parent(p, &window));
+  EXPECT_TRUE(host.resizeRequests.empty());  // it opened at the size it gave
+  EXPECT_EQ(size(), std::make_pair(1320u, 578u));
+
+  const auto* timers =
+      static_cast<const clap::PluginTimerSupport*>(p->get_extension(p, clap::kExtTimerSupport));
+  ASSERT_TRUE(timers != nullptr && !host.timers.empty());
+  auto idle = [&] { timers->on_timer(p, host.timers[0]); };
+  // With the window open a new scale goes to the host at the next idle; get_size inside the
+  // request answers the size asked for.
+  const struct {
+    double scale;
+    bool agree;
+    uint32_t askedWidth, askedHeight, width, height;
+  } kCases[] = {
+      {1.5, false, 990, 434, 1320, 578},  // refused: the window keeps its size
+      {1.5, true, 990, 434, 990, 434},    // asked again at the next change, now agreed
+      {1.0, true, 660, 289, 660, 289},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    host.resizeRequests.clear();
+    host.agreeToResize = c.agree;
+    // The same scale again after a refusal is a change of the host's word all the same.
+    ASSERT_TRUE(gui->set_scale(p, c.scale));
+    idle();
+    ASSERT_EQ(host.resizeRequests.size(), 1u);
+    const ClapTestHost::ResizeRequest& r = host.resizeRequests[0];
+    EXPECT_EQ(std::make_pair(r.width, r.height), std::make_pair(c.askedWidth, c.askedHeight));
+    EXPECT_EQ(std::make_pair(r.sizeInside[0], r.sizeInside[1]), std::make_pair(c.askedWidth, c.askedHeight));
+    idle();
+    EXPECT_EQ(host.resizeRequests.size(), 1u);  // asked once
+    EXPECT_EQ(size(), std::make_pair(c.width, c.height));
+    EXPECT_TRUE(gui->set_size(p, c.width, c.height));
+  }
+  gui->destroy(p);
   host.close();
   EXPECT_TRUE(host.wrongThreadCalls.empty());
 #if defined(_WIN32)

@@ -59,6 +59,14 @@ public:
   std::vector<clap::Id> timers;  // registered, not yet unregistered
   std::vector<int> descriptors;
 
+  /// The gui extension's request_resize: whether the host agrees, and each request with the size
+  /// the plug-in's get_size answered inside it.
+  bool agreeToResize = false;
+  struct ResizeRequest {
+    uint32_t width, height, sizeInside[2];
+  };
+  std::vector<ResizeRequest> resizeRequests;
+
   double value(clap::Id id) const {
     double v = -1e9;
     params->get_value(plugin, id, &v);
@@ -104,8 +112,23 @@ private:
     static const clap::HostPosixFdSupport kDescriptors = {registerFd, modifyFd, unregisterFd};
     if (std::strcmp(id, clap::kExtTimerSupport) == 0) return &kTimers;
     if (std::strcmp(id, clap::kExtPosixFdSupport) == 0) return &kDescriptors;
+    static const clap::HostGui kGui = {resizeHintsChanged, requestResize, requestShowOrHide,
+                                       requestShowOrHide, closed};
+    if (std::strcmp(id, clap::kExtGui) == 0) return &kGui;
     return nullptr;
   }
+  static void CLAP_CALL resizeHintsChanged(const clap::Host*) {}
+  static bool CLAP_CALL requestResize(const clap::Host* h, uint32_t width, uint32_t height) {
+    ClapTestHost& self = of(h);
+    ResizeRequest request{width, height, {0, 0}};
+    const auto* gui =
+        static_cast<const clap::PluginGui*>(self.plugin->get_extension(self.plugin, clap::kExtGui));
+    gui->get_size(self.plugin, &request.sizeInside[0], &request.sizeInside[1]);
+    self.resizeRequests.push_back(request);
+    return self.agreeToResize;
+  }
+  static bool CLAP_CALL requestShowOrHide(const clap::Host*) { return false; }
+  static void CLAP_CALL closed(const clap::Host*, bool) {}
   static const void* CLAP_CALL extensionOfHost(const clap::Host* h, const char* id) {
     const bool loop =
         std::strcmp(id, clap::kExtTimerSupport) == 0 || std::strcmp(id, clap::kExtPosixFdSupport) == 0;

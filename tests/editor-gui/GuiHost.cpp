@@ -12,7 +12,13 @@
 // code, which runs inside the editor's modal loops too (a message box or dialog dispatches the
 // thread's timers): "close" (effEditClose), "open" (effEditOpen in the host's window),
 // "closeeffect" (effEditClose, effClose), "neweffect" (a new effect from the entry, its editor
-// opened). Each logs a line when done: CLOSED-EDITOR, OPENED-AGAIN, CLOSED-EFFECT.
+// opened), "size" (logs the editor's window's size again as CHILD). Each logs a line when done:
+// CLOSED-EDITOR, OPENED-AGAIN, CLOSED-EFFECT.
+//
+// It is DPI aware, as hosts of today are: at a display's 192 dpi the editor is asked for its 200%.
+// It agrees to the editor's audioMasterSizeWindow (logged as SIZEWINDOW width height) and resizes
+// its window to it. With VELTRAN_GUI_SETTINGS in the environment (a Windows path) the editor's
+// settings file lives there (APPDATA), not in the prefix's user folder.
 #include <windows.h>
 
 #include <cstdarg>
@@ -51,8 +57,28 @@ VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, voi
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+/// The client area of the host's window becomes width x height.
+void resizeHostWindow(int width, int height) {
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  SetWindowPos(hostWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void logChildSize() {
+  RECT client{};
+  GetClientRect(GetWindow(hostWindow, GW_CHILD), &client);
+  logLine("CHILD %ld %ld", client.right - client.left, client.bottom - client.top);
+}
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+                                   float opt) {
   switch (opcode) {
+    case audioMasterSizeWindow:
+      logLine("SIZEWINDOW %d %d", index, static_cast<int>(value));
+      if (!hostWindow || index <= 0 || value <= 0) return 0;
+      resizeHostWindow(index, static_cast<int>(value));
+      return 1;
     case audioMasterVersion:
       return kVstVersion;
     case audioMasterAutomate:
@@ -154,6 +180,8 @@ void runCommand(const std::string& command) {
     }
     dispatch(effEditOpen, 0, 0, hostWindow);
     logLine("OPENED-AGAIN");
+  } else if (command == "size") {
+    logChildSize();
   } else if (!command.empty()) {
     logLine("ERROR command %s", command.c_str());
   }
@@ -197,6 +225,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   logFile = std::fopen(argv[2], "wb");
+  // Per-monitor aware where the system has it (Windows 10 1703), else system aware (Vista).
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  using SetAware = BOOL(WINAPI*)();
+  auto setContext = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  auto setAware =
+      reinterpret_cast<SetAware>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDPIAware")));
+  if (!(setContext && setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) && setAware) setAware();
+  char settings[MAX_PATH] = {};
+  if (GetEnvironmentVariableA("VELTRAN_GUI_SETTINGS", settings, sizeof settings) > 0) {
+    CreateDirectoryA(settings, nullptr);
+    SetEnvironmentVariableA("APPDATA", settings);
+  }
   stopPath = std::string(argv[2]) + ".stop";
   commandPath = std::string(argv[2]) + ".cmd";
   SetTimer(nullptr, 0, kWatchdogMs, watchdogTimer);
@@ -241,12 +283,10 @@ int main(int argc, char** argv) {
   dispatch(effEditOpen, 0, 0, hostWindow);
 
   HWND child = GetWindow(hostWindow, GW_CHILD);
-  RECT client{};
-  GetClientRect(child, &client);
   POINT origin{0, 0};
   ClientToScreen(child, &origin);
   logLine("TITLE %s", title);
-  logLine("CHILD %ld %ld", client.right - client.left, client.bottom - client.top);
+  logChildSize();
   logLine("ORIGIN %ld %ld", origin.x, origin.y);
   for (VstInt32 i = 0; i < effect->numParams; ++i)
     logLine("PARAM %d %.6f", i, static_cast<double>(effect->getParameter(effect, i)));

@@ -17,6 +17,12 @@
 #   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
 #           is still saved, with the effect closed nothing is
 #   modalmenu the same while the maker menu itself is open (TrackPopupMenu's loop)
+#   hidpi   in a copy of the prefix with the display at 192 dpi (LogPixels), the editor's rectangle
+#           and window are 1320 x 578 and a click at a button's 200% place reaches it
+#   size    the maker menu shows its check mark on "Size: Automatic"; "Size: 150%" from it asks the
+#           host for 990 x 434 and the window takes that size; the next instance's editor opens
+#           at it, its menu's mark on "Size: 150%"
+# The editor's settings file is the test's own (VELTRAN_GUI_SETTINGS), never the prefix's.
 # Exit 77 (skipped) without an X display or the tools; every wait is bounded, and wine runs under
 # timeout, so no modal loop can hang the run.
 set -uo pipefail
@@ -82,16 +88,48 @@ field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
 # Pixels that differ between two pictures (ImageMagick prints the count on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-timeout -k 5 90 wine "$host" "$plugin" "Z:${log//\//\\}" </dev/null >"$work/$scenario-$bits.out" 2>&1 &
-pid=$!
-wait_for 60 '^OPENED'
-ox=$(field ORIGIN 2)
-oy=$(field ORIGIN 3)
-# Other programs' windows may share the screen: bring the host's to the front before looking at it
-# or typing into it.
-title=$(grep -m1 '^TITLE ' "$log" | tr -d '\r' | cut -d' ' -f2-)
-for wid in $(xdotool search --name "^$title\$" 2>/dev/null); do timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null; done
-xdotool mousemove $((ox + 100)) $((oy + 40)) sleep 0.3
+settings=$work/settings-$scenario-$bits
+rm -rf "$settings"
+export VELTRAN_GUI_SETTINGS="Z:${settings//\//\\}"
+
+# The display at 192 dpi: a copy of the prefix with LogPixels 192, its own wineserver ended with
+# the test, so that every other test keeps the prefix at 96.
+hidpi_prefix=
+if [ "$scenario" = hidpi ]; then
+  hidpi_prefix=$work/prefix-192-$bits
+  rm -rf "$hidpi_prefix"
+  cp -a "$WINEPREFIX" "$hidpi_prefix" || fail "cannot copy the prefix"
+  export WINEPREFIX=$hidpi_prefix
+  end_prefix() { wineserver -k 2>/dev/null; rm -rf "$hidpi_prefix"; }
+  trap end_prefix EXIT
+  for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    timeout 60 wine reg add "$key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 || fail "cannot set LogPixels"
+  done
+  wineserver -w  # the registry written out before the host starts
+fi
+
+# Starts the host and waits until the editor is open; ox, oy: the editor's screen origin.
+start_host() {
+  timeout -k 5 90 wine "$host" "$plugin" "Z:${log//\//\\}" </dev/null >"$work/$scenario-$bits.out" 2>&1 &
+  pid=$!
+  wait_for 60 '^OPENED'
+  ox=$(field ORIGIN 2)
+  oy=$(field ORIGIN 3)
+  # Other programs' windows may share the screen: bring the host's to the front before looking at
+  # it or typing into it.
+  title=$(grep -m1 '^TITLE ' "$log" | tr -d '\r' | cut -d' ' -f2-)
+  for wid in $(xdotool search --name "^$title\$" 2>/dev/null); do timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null; done
+  xdotool mousemove $((ox + 100)) $((oy + 40)) sleep 0.3
+}
+# Has the host close the editor and the effect and quit, and checks that it did so cleanly.
+stop_host() {
+  touch "$log.stop"
+  wait "$pid"
+  status=$?
+  [ "$status" = 0 ] || fail "the host exited with $status"
+  grep -q '^CLOSED' "$log" || fail "the editor and the effect were not closed"
+}
+start_host
 
 preset_root="$WINEPREFIX/drive_c/Program Files"
 [ "$bits" = 32 ] && preset_root="$WINEPREFIX/drive_c/Program Files (x86)"
@@ -268,6 +306,40 @@ case $scenario in
       host_reopens "$how"
     done
     ;;
+  hidpi)
+    grep -q '^RECT 0 0 1320 578' "$log" || fail "at 192 dpi the editor's rectangle is $(field RECT 2-)"
+    grep -q '^CHILD 1320 578' "$log" || fail "at 192 dpi the editor's window is $(field CHILD 2-)"
+    # The bypass button at its 200% place.
+    xdotool mousemove $((ox + 1160)) $((oy + 268)) sleep 0.2 click 1
+    wait_for 10 '^AUTOMATE 1 '
+    ;;
+  size)
+    # "Size: 150%": the ninth entry a Down reaches (the menu skips its separators); entry 12 of the
+    # menu, Automatic entry 9.
+    choose 457 14 9
+    [ "$(grep '^MENU CHECKED' "$log" | tr -d '\r')" = "MENU CHECKED 9" ] ||
+      fail "the Size entries' mark: $(grep '^MENU CHECKED' "$log" | tr '\r\n' '  ')"
+    wait_for 10 '^SIZEWINDOW 990 434'
+    sleep 0.5
+    send size
+    wait_count 10 2 '^CHILD '
+    [ "$(grep '^CHILD ' "$log" | tail -n 1 | tr -d '\r')" = "CHILD 990 434" ] ||
+      fail "after Size: 150% the editor's window is $(grep '^CHILD ' "$log" | tail -n 1)"
+    stop_host
+    grep -qx 'size=150' "$settings/Halvo/Veltran/settings.txt" || fail "the choice was not remembered"
+    # The next instance: its rectangle and its window at the choice.
+    rm -f "$log" "$log.stop"
+    start_host
+    grep -q '^RECT 0 0 990 434' "$log" || fail "the next instance's rectangle is $(field RECT 2-)"
+    grep -q '^CHILD 990 434' "$log" || fail "the next instance's window is $(field CHILD 2-)"
+    # Its menu at the 150% place of the maker's button, closed without a choice.
+    xdotool mousemove $((ox + 686)) $((oy + 21)) sleep 0.2 click 1
+    wait_count 10 1 '^MENU SHOWN'
+    xdotool key Escape
+    wait_count 10 1 '^MENU CLOSED'
+    [ "$(grep '^MENU CHECKED' "$log" | tr -d '\r')" = "MENU CHECKED 12" ] ||
+      fail "the next instance's Size mark: $(grep '^MENU CHECKED' "$log" | tr '\r\n' '  ')"
+    ;;
   modalmenu)
     for how in close closeeffect; do
       menus=$(count '^MENU SHOWN')
@@ -284,9 +356,5 @@ case $scenario in
   *) fail "unknown scenario" ;;
 esac
 
-touch "$log.stop"
-wait "$pid"
-status=$?
-[ "$status" = 0 ] || fail "the host exited with $status"
-grep -q '^CLOSED' "$log" || fail "the editor and the effect were not closed"
+stop_host
 echo "gui_test[$scenario/$bits]: passed"

@@ -96,6 +96,37 @@ TEST_F(EditorScaleTest, TheSizeMenuResizesTheWindowAndTheNextInstanceOpensAtIt) 
   EXPECT_EQ(editorsettings::readSize(), 0);
 }
 
+TEST_F(EditorScaleTest, TheSizeEntriesCheckTheUsersChoiceInThisAndTheNextInstance) {
+  openEditor();
+  auto checkedWhenOpened = [&](CHalvoEditor& e) {
+    auto* w = static_cast<OffscreenWindow*>(e.getFrame()->getBackend());
+    const CRect& r = e.makerMenu->getViewSize();
+    const int percent = e.getScalePercent();
+    w->click(CFrame::toWindowPixels((r.left + r.right) / 2, percent),
+             CFrame::toWindowPixels((r.top + r.bottom) / 2, percent));
+    return w->menus().empty() ? -2 : w->menus().back().checked;
+  };
+  EXPECT_EQ(checkedWhenOpened(*editor), makerEntry("Size: Automatic"));
+  // A choice that keeps the window's scale (100% off-screen) moves the mark all the same.
+  const char* kChoices[] = {"Size: 100%", "Size: 175%", "Size: Automatic", "Size: 125%"};
+  for (const char* choice : kChoices) {
+    SCOPED_TRACE(choice);
+    window = static_cast<OffscreenWindow*>(editor->getFrame()->getBackend());
+    window->setNextMenuAnswer(makerEntry(choice));
+    const CRect& r = editor->makerMenu->getViewSize();
+    const int percent = editor->getScalePercent();
+    window->click(CFrame::toWindowPixels((r.left + r.right) / 2, percent),
+                  CFrame::toWindowPixels((r.top + r.bottom) / 2, percent));
+    editor->idle();
+    EXPECT_EQ(checkedWhenOpened(*editor), makerEntry(choice));
+  }
+  CHalvoVST second(RecordingHost::callback);
+  CHalvoEditor* other = editorOf(second);
+  ASSERT_TRUE(other->open(nullptr));
+  EXPECT_EQ(checkedWhenOpened(*other), makerEntry("Size: 125%"));
+  other->close();
+}
+
 TEST_F(EditorScaleTest, ASettingsFileThatCannotBeReadOrWrittenIsAutomaticAndKeepsItsOtherLines) {
   // Lines of later versions survive a write.
   ASSERT_TRUE(editorsettings::writeSize(175));

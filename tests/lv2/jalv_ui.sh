@@ -14,6 +14,9 @@
 #   show      jalv's console front end (jalv -s) shows the UI through ui:showInterface: a window of
 #             the UI's own, 660 x 289, with the editor drawn in it; closing it hides the UI and
 #             jalv goes on.
+#   hidpi     jalv.gtk3 on a display whose resources say Xft.dpi 192 (as a desktop at 200% sets
+#             them; the display is the test's own): the UI opens as a 1320 x 578 window inside
+#             jalv's, and a click on the bypass button at its 200% place sets jalv's bypass port.
 # Knob positions are read off the screen: the knob's picture against the frames of its bitmap.
 # Exit 0 pass, 77 skipped (a tool is missing), 1 failed. Every wait is bounded.
 set -uo pipefail
@@ -48,14 +51,23 @@ poll() {  # tenths command...: until the command succeeds
   done
 }
 
-# A display of our own: Xvfb picks a free number itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+# A display of our own: Xvfb picks a free number itself. At 200% the editor needs a larger screen.
+screen=1024x768x24
+[ "$mode" = hidpi ] && screen=2048x1536x24
+Xvfb -displayfd 3 -screen 0 $screen -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
 pids+=($!)
 poll 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(tr -dc '0-9' <"$work/display")
 openbox --sm-disable </dev/null >/dev/null 2>&1 &
 pids+=($!)
-poll 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+# Up once it names its window on the root (before, xprop says "no such atom" and succeeds all the same).
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+poll 100 wm_up || fail "openbox did not start"
+size=660x289
+if [ "$mode" = hidpi ]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+  size=1320x578
+fi
 
 # A JACK server of our own, by name, on the dummy driver (no sound card, no realtime rights).
 # JACK's registry of servers holds eight machine-wide, and a server that stops leaves its entry,
@@ -87,21 +99,42 @@ fi
 jalv=$!
 pids+=($jalv)
 
-# jalv's window, and ours inside it: the deepest 660 x 289 window of the tree.
+# jalv's window, and ours inside it: the deepest window of the editor's size in the tree.
 poll 200 xdotool search --name '^Veltran' || fail "no jalv window"
 top=$(xdotool search --name '^Veltran' | head -1)
 ours=
 for ((i = 0; i < 100; i++)); do
-  ours=$(xwininfo -tree -id "$top" 2>/dev/null | awk '/ 660x289\+/ { id = $1 } END { print id }')
+  ours=$(xwininfo -tree -id "$top" 2>/dev/null | awk -v size=" $size+" 'index($0, size) { id = $1 } END { print id }')
   [ -n "$ours" ] && break
   sleep 0.1
 done
-[ -n "$ours" ] || fail "no 660 x 289 window inside jalv's: $(xwininfo -tree -id "$top" 2>&1)"
+[ -n "$ours" ] || fail "no $size window inside jalv's: $(xwininfo -tree -id "$top" 2>&1)"
 info=$(xwininfo -id "$ours")
 ox=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
 oy=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
 grep -q "Map State: IsViewable" <<<"$info" || fail "the UI's window is not viewable"
-echo "jalv_ui[$mode]: the UI is window $ours at ($ox, $oy), 660 x 289, inside window $top"
+echo "jalv_ui[$mode]: the UI is window $ours at ($ox, $oy), $size, inside window $top"
+
+if [ "$mode" = hidpi ]; then
+  # The bypass button (580, 134 at 100%) at its 200% place: its light comes on. jalv prints no
+  # port the UI writes, so the screen tells.
+  button() {  # file: the button's area of the screen at 200%
+    import -window root "$work/screen.png" && convert "$work/screen.png" -crop "80x40+$((ox + 1120))+$((oy + 248))" +repage "$1"
+  }
+  sleep 1
+  button "$work/bypass-off.png" || fail "no screenshot"
+  xdotool mousemove $((ox + 1160)) $((oy + 268)) sleep 0.2 click 1
+  lit() { button "$work/bypass-on.png" && [ "$(compare -metric AE "$work/bypass-off.png" "$work/bypass-on.png" null: 2>&1 | cut -d' ' -f1)" -gt 50 ]; }
+  poll 50 lit || fail "a click at the bypass button's 200% place did not light it"
+  quit_jalv() {
+    kill -TERM "$jalv"
+    for ((i = 0; i < 100; i++)); do kill -0 "$jalv" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$jalv" 2>/dev/null && fail "jalv did not quit on SIGTERM"
+  }
+  quit_jalv
+  echo "jalv_ui[hidpi]: passed: at Xft.dpi 192 the UI opens at 1320 x 578 in jalv and takes a click at its 200% place"
+  exit 0
+fi
 
 # The knob's 65 frames, and which of them the Threshold knob (230, 67) shows on the screen.
 convert "$bitmaps/10002.bmp" -crop 67x67 +repage "$work/frames/knob-%02d.png" || fail "cannot cut the knob frames"

@@ -19,6 +19,7 @@
 #             loads it on a track and exports renders whose levels follow its controls
 #   jalv      jalv's GTK front end embeds the UI (jalv_ui.sh embedded)
 #   jalv_show jalv's console front end shows the UI in a window of its own (jalv_ui.sh show)
+#   jalv_hidpi jalv's GTK front end on a display at Xft.dpi 192: the UI at 200% (jalv_ui.sh hidpi)
 # Exit 0 pass, 77 skipped (a tool is missing), anything else a failure with the reason on stderr.
 # Every external program runs under a timeout.
 set -uo pipefail
@@ -255,9 +256,10 @@ ardour)
     awk -v b="$makeup" -v c="$compressed" 'BEGIN { exit !(c < b - 6) }' || fail "compression took the level only from $makeup to $compressed dBFS"
   fi
   ;;
-jalv | jalv_show)
+jalv | jalv_show | jalv_hidpi)
   mode=embedded
   [ "$case_name" = jalv_show ] && mode=show
+  [ "$case_name" = jalv_hidpi ] && mode=hidpi
   LV2_PATH=$(lv2_path) bash "$here/jalv_ui.sh" "$mode" "$work" "$bitmaps"
   exit $?
   ;;

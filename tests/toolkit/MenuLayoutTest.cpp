@@ -74,6 +74,53 @@ TEST(CMenuLayout, TheHighlightedEntryAloneIsDrawnLit) {
   EXPECT_TRUE(inked);
 }
 
+/// How many rows of r hold a pixel other than the one at (r.left + 1, r.top + 1): the ink's height.
+int inkedRows(const CPixelBuffer& p, const CRect& r) {
+  const std::uint32_t face = p.at(r.left + 1, r.top + 1);
+  int rows = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    bool inked = false;
+    for (int x = r.left; x < r.right; ++x) inked = inked || p.at(x, y) != face;
+    rows += inked;
+  }
+  return rows;
+}
+
+TEST(CMenuLayout, AtTheEditorsScaleItsSizesHitAreasAndFontGrowAndTheCheckedEntryHasAMark) {
+  const std::vector<std::string> items = {"Size: Automatic", "-", "Size: 200%"};
+  CMenuLayout normal(items);
+  CPixelBuffer normalPicture(normal.width(), normal.height());
+  normal.draw(normalPicture, -1);
+  const CRect normalText = normal.itemRect(0);
+  for (int percent : {125, 150, 200}) {
+    SCOPED_TRACE(percent);
+    CMenuLayout big(items, 2, percent);
+    EXPECT_NEAR(big.width(), normal.width() * percent / 100.0, 2);
+    EXPECT_NEAR(big.height(), normal.height() * percent / 100.0, 2);
+    for (int i : {0, 2}) {
+      const CRect& r = big.itemRect(i);
+      EXPECT_NEAR(r.top, normal.itemRect(i).top * percent / 100.0, 2);
+      EXPECT_EQ(big.itemAt((r.left + r.right) / 2, (r.top + r.bottom) / 2), i);
+    }
+    CPixelBuffer picture(big.width(), big.height());
+    big.draw(picture, -1);
+    // The text is as much taller: the rows of ink in the first entry, past the check margin.
+    const CRect text = big.itemRect(0);
+    const CRect past(text.left + big.scaled(22), text.top, text.right, text.bottom);
+    const CRect normalPast(normalText.left + 22, normalText.top, normalText.right, normalText.bottom);
+    EXPECT_NEAR(inkedRows(picture, past), inkedRows(normalPicture, normalPast) * percent / 100.0, 2);
+  }
+  // The mark is in the margin of the checked entry alone.
+  CMenuLayout checked(items, 2);
+  EXPECT_EQ(checked.checkedItem(), 2);
+  CPixelBuffer marked(checked.width(), checked.height());
+  checked.draw(marked, -1);
+  auto margin = [](const CRect& r) { return CRect(r.left, r.top, r.left + 22, r.bottom); };
+  EXPECT_EQ(inkedRows(marked, margin(checked.itemRect(0))), 0);
+  EXPECT_EQ(inkedRows(normalPicture, margin(normal.itemRect(2))), 0);
+  EXPECT_GE(inkedRows(marked, margin(checked.itemRect(2))), 6);
+}
+
 }  // namespace
 
 // The menu's choosing, as the pop-up surface reports the user: without a display.

@@ -91,6 +91,48 @@ TEST(CStandardDialogs, AMessageBoxAnswersOkToEveryKeyAndShowsItsIcon) {
   EXPECT_EQ(a.at(5, 5), b.at(5, 5));
 }
 
+/// The rows of r that hold a dark pixel (text is black): the text's height.
+int darkRows(const CPixelBuffer& p, const CRect& r) {
+  int rows = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    bool dark = false;
+    for (int x = r.left; x < r.right; ++x) dark = dark || (p.at(x, y) & 0xFF) < 0x60;
+    rows += dark;
+  }
+  return rows;
+}
+
+TEST(CStandardDialogs, AtTheEditorsScaleTheDialogsItsHitAreasAndItsTextGrow) {
+  const CModalDialogView normal = CStandardDialogs::savePreset();
+  CPixelBuffer normalPicture(normal.width(), normal.height());
+  normal.draw(normalPicture);
+  const CRect prompt(28, 21, 130, 36);  // the template's "Enter preset name:"
+  EXPECT_EQ(normal.buttonAt(150, 110), CStandardDialogs::kOk);
+  for (int percent : {150, 200}) {
+    SCOPED_TRACE(percent);
+    auto s = [percent](int v) { return (v * percent + 50) / 100; };
+    const CModalDialogView big = CStandardDialogs::savePreset(percent);
+    EXPECT_EQ(big.getScalePercent(), percent);
+    EXPECT_EQ(big.width(), s(normal.width()));
+    EXPECT_EQ(big.height(), s(normal.height()));
+    EXPECT_EQ(big.buttonAt(s(150), s(110)), CStandardDialogs::kOk);
+    EXPECT_EQ(big.buttonAt(s(240), s(110)), CStandardDialogs::kCancel);
+    EXPECT_EQ(big.buttonAt(s(196), s(110)), 0);
+    CPixelBuffer picture(big.width(), big.height());
+    big.draw(picture);
+    EXPECT_NEAR(darkRows(picture, CRect(s(prompt.left), s(prompt.top), s(prompt.right), s(prompt.bottom))),
+                darkRows(normalPicture, prompt) * percent / 100.0, 2);
+    // The message box too: its OK button at the scaled corner.
+    const CModalDialogView box = CStandardDialogs::messageBox("Veltran", "The preset could not be saved.",
+                                                              CDialogItem::kWarningIcon, percent);
+    const CModalDialogView normalBox =
+        CStandardDialogs::messageBox("Veltran", "The preset could not be saved.", CDialogItem::kWarningIcon);
+    EXPECT_EQ(box.width(), s(normalBox.width()));
+    EXPECT_EQ(box.buttonAt(box.width() - s(20), box.height() - s(20)), CStandardDialogs::kOk);
+    EXPECT_EQ(box.buttonAt(box.width() - s(90), box.height() - s(20)), 0);
+  }
+}
+
 TEST(EditorDialogs, AServiceInPlaceTakesTheWarningBoxesWithTheirOwner) {
   editordialogs::Recorder recorder;
   editordialogs::setRecorder(&recorder);

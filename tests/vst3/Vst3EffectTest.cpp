@@ -1,6 +1,7 @@
 // The VST3 effect through the module's exported factory, as a host drives it: its faces and call
 // orders, the parameters and their texts, audio beside the VST 2.4 library at several rates and
-// block plans, automation inside blocks (hostile values too), and the state record.
+// block plans, automation inside blocks (hostile values too), and the state record; on Windows the
+// editor's view in a window of the test's at the host's content scale (on Linux: Vst3ViewX11Test).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,8 +15,15 @@
 #include "bindings/vst3/Utf16.h"
 #include "bindings/vst3/Vst3Controller.h"
 #include "bindings/vst3/Vst3Object.h"
+#include "bindings/vst3/Vst3View.h"
 #include "lv2/VSTInstance.h"
 #include "platform/DynamicLibrary.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <filesystem>
+#endif
 
 using namespace vst3;
 
@@ -889,5 +897,93 @@ TEST_F(Vst3Effect, KeyChangesInsideABlockApplyAtTheirOffsets) {
   // And the key did something: the External stretch is ducked.
   EXPECT_LT(rmsDb(whole.data() + 2000, 1000), rmsDb(tone.data() + 2000, 1000) - 6);
 }
+#if defined(_WIN32)
+/// A host's frame that records each resizeView, with the size getSize answers inside it, and
+/// agrees (calling onSize there, as hosts do) or refuses.
+class RecordingFrame : public Vst3Object<IPlugFrame> {
+public:
+  tresult VST3_API resizeView(IPlugView* view, ViewRect* newSize) override {
+    ViewRect inside{};
+    view->getSize(&inside);
+    asked.push_back({newSize->right - newSize->left, newSize->bottom - newSize->top,
+                     inside.right - inside.left, inside.bottom - inside.top});
+    if (!agree) return kResultFalse;
+    return view->onSize(newSize) == kResultOk ? kResultOk : kResultFalse;
+  }
+  struct Asked {
+    int width, height, widthInside, heightInside;
+  };
+  std::vector<Asked> asked;
+  bool agree = false;
+};
+
+/// The host's message loop for a while: the view's idle runs on a timer there.
+void pumpMessages(int milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (GetTickCount() < end) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(5);
+  }
+}
+
+TEST_F(Vst3Effect, TheViewTakesTheHostsContentScaleAndAsksTheFrameForItsSize) {
+  // The user's Size choice in a folder of the test's own, none there: Automatic.
+  SetEnvironmentVariableA("APPDATA", (std::filesystem::temp_directory_path() /
+                                      ("veltran-vst3-" + std::to_string(GetCurrentProcessId())))
+                                         .string()
+                                         .c_str());
+  Vst3Ptr<IPlugView> view(controller->createView("editor"));
+  ASSERT_TRUE(view);
+  Vst3Ptr<IPlugViewContentScaleSupport> scaling = view.query<IPlugViewContentScaleSupport>();
+  ASSERT_TRUE(scaling);
+  auto size = [&] {
+    ViewRect r{};
+    EXPECT_EQ(view->getSize(&r), kResultOk);
+    return std::make_pair(r.right - r.left, r.bottom - r.top);
+  };
+  EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+  EXPECT_EQ(size(), std::make_pair(1320, 578));
+  EXPECT_EQ(view->canResize(), kResultFalse);
+
+  HWND parent = CreateWindowExA(0, "STATIC", "vst3 test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 660,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(parent, nullptr);
+  Vst3Ptr<RecordingFrame> frame(new RecordingFrame);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(parent, kPlatformTypeHWND), kResultOk);
+  pumpMessages(100);
+  EXPECT_TRUE(frame->asked.empty());
+  auto childSize = [&] {
+    RECT client{};
+    GetClientRect(GetWindow(parent, GW_CHILD), &client);
+    return std::make_pair(static_cast<int>(client.right), static_cast<int>(client.bottom));
+  };
+  EXPECT_EQ(childSize(), std::make_pair(1320, 578));
+  // Refused, then agreed: the window keeps its size, then takes the new one.
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    frame->asked.clear();
+    frame->agree = agree;
+    ASSERT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
+    pumpMessages(200);
+    ASSERT_EQ(frame->asked.size(), 1u);
+    EXPECT_EQ(frame->asked[0].width, 990);
+    EXPECT_EQ(frame->asked[0].height, 434);
+    EXPECT_EQ(frame->asked[0].widthInside, 990);
+    EXPECT_EQ(frame->asked[0].heightInside, 434);
+    const auto expected = agree ? std::make_pair(990, 434) : std::make_pair(1320, 578);
+    EXPECT_EQ(size(), expected);
+    EXPECT_EQ(childSize(), expected);
+  }
+  EXPECT_EQ(view->removed(), kResultOk);
+  scaling.reset();
+  view.reset();
+  DestroyWindow(parent);
+}
+#endif
 
 }  // namespace

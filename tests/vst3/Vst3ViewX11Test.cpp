@@ -1,8 +1,8 @@
 // The editor's view in an X window of a small host, through the exported factory: the view runs
 // on the host's run loop alone (an event handler on its connection and a timer), a wheel turn on
 // a knob and a click on the key switch reach the host as one begin/perform/end edit each, and a
-// host change moves the knob.
-// Skips without an X display.
+// host change moves the knob; the host's content scale sizes the view, which asks the host for the
+// new size (resizeView) and keeps its own where the host refuses. Skips without an X display.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None among them) would break its headers.
@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,7 +30,23 @@ const Uid kClassId = Uid::fromNumbers(0x7F912BD9, 0x4C054A7B, 0xBE2679A4, 0x8746
 
 class RunLoopFrame : public Vst3Object<IPlugFrame, linuxui::IRunLoop> {
 public:
-  tresult VST3_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+  /// A host that agrees resizes its window and tells the view inside the call, as hosts do.
+  tresult VST3_API resizeView(IPlugView* view, ViewRect* newSize) override {
+    Resize r{newSize->right - newSize->left, newSize->bottom - newSize->top};
+    ViewRect inside{};
+    view->getSize(&inside);
+    r.sizeInside = {inside.right - inside.left, inside.bottom - inside.top};
+    if (agree) r.onSize = view->onSize(newSize);
+    resizes.push_back(r);
+    return agree ? kResultOk : kResultFalse;
+  }
+  struct Resize {
+    int width, height;
+    std::pair<int, int> sizeInside{};
+    tresult onSize = kResultFalse;
+  };
+  bool agree = false;
+  std::vector<Resize> resizes;
   tresult VST3_API registerEventHandler(linuxui::IEventHandler* h, linuxui::FileDescriptor fd) override {
     handler = h;
     descriptor = fd;
@@ -86,6 +104,18 @@ std::vector<unsigned long> pixelsOf(Display* display, Window window) {
     for (int x = 0; x < 660; ++x) pixels.push_back(XGetPixel(image, x, y));
   XDestroyImage(image);
   return pixels;
+}
+
+std::pair<int, int> sizeOf(IPlugView* view) {
+  ViewRect r{};
+  EXPECT_EQ(view->getSize(&r), kResultOk);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+std::pair<int, int> windowSize(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  return {attributes.width, attributes.height};
 }
 
 TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
@@ -214,6 +244,96 @@ TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
   controller->setComponentHandler(nullptr);
   controller.reset();
   processor.reset();
+  component->terminate();
+  component.reset();
+  factory.reset();
+  auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
+  EXPECT_TRUE(exit && exit());
+  XDestroyWindow(display, parent);
+  XCloseDisplay(display);
+}
+
+TEST(Vst3ViewX11, TheHostsContentScaleSizesTheViewThroughResizeViewWhichTheHostMayRefuse) {
+  // The user's Size choice in a folder of the test's own, none there: Automatic.
+  setenv("XDG_CONFIG_HOME",
+         (std::filesystem::temp_directory_path() / ("veltran-vst3-view-" + std::to_string(getpid()))).c_str(),
+         1);
+  Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) GTEST_SKIP() << "no X display";
+  const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1320, 578, 0, 0, 0);
+  XSync(display, False);  // the window exists for the editor's own connection
+  DynamicLibrary library;
+  ASSERT_TRUE(library.open(kModule)) << library.error();
+  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
+  ASSERT_TRUE(entry && entry(library.nativeHandle()));
+  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
+  Vst3Ptr<IPluginFactory> factory(getFactory());
+  Vst3Ptr<IComponent> component;
+  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
+  component->initialize(nullptr);
+  Vst3Ptr<IEditController> controller = component.query<IEditController>();
+  Vst3Ptr<IPlugView> view(controller->createView("editor"));
+  ASSERT_TRUE(view);
+  Vst3Ptr<IPlugViewContentScaleSupport> scaling = view.query<IPlugViewContentScaleSupport>();
+  ASSERT_TRUE(scaling);
+  // Before the window: the size follows the factor, one fixed size per scale.
+  EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+  EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kInvalidArgument);
+  EXPECT_EQ(sizeOf(view.get()), std::make_pair(1320, 578));
+  EXPECT_EQ(view->canResize(), kResultFalse);
+  ViewRect proposed{10, 20, 810, 420};
+  ASSERT_EQ(view->checkSizeConstraint(&proposed), kResultOk);
+  EXPECT_EQ(proposed.right - proposed.left, 1320);
+  EXPECT_EQ(proposed.bottom - proposed.top, 578);
+  ViewRect small{0, 0, 660, 289}, big{0, 0, 1320, 578};
+  EXPECT_EQ(view->onSize(&small), kResultFalse);
+  EXPECT_EQ(view->onSize(&big), kResultOk);
+
+  Vst3Ptr<RunLoopFrame> frame(new RunLoopFrame);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  frame->turn(3);
+  EXPECT_TRUE(frame->resizes.empty());  // it opened at the size it gave
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(windowSize(display, children[0]), std::make_pair(1320, 578));
+  XFree(children);
+
+  // With the window open a new factor goes to the host at the next idle; getSize inside the
+  // request answers the size asked for, and onSize takes it.
+  const struct {
+    float factor;
+    bool agree;
+    std::pair<int, int> asked, size;
+  } kCases[] = {
+      {1.5f, false, {990, 434}, {1320, 578}},  // refused: the view keeps its size
+      {1.5f, true, {990, 434}, {990, 434}},    // the host's word again, now agreed
+      {1.0f, true, {660, 289}, {660, 289}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.factor);
+    frame->resizes.clear();
+    frame->agree = c.agree;
+    ASSERT_EQ(scaling->setContentScaleFactor(c.factor), kResultOk);
+    frame->turn(2);
+    ASSERT_EQ(frame->resizes.size(), 1u);
+    const RunLoopFrame::Resize& r = frame->resizes[0];
+    EXPECT_EQ(std::make_pair(r.width, r.height), c.asked);
+    EXPECT_EQ(r.sizeInside, c.asked);
+    if (c.agree) EXPECT_EQ(r.onSize, kResultOk);
+    EXPECT_EQ(sizeOf(view.get()), c.size);
+    // The editor's window is the size the view says.
+    ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(windowSize(display, children[0]), c.size);
+    XFree(children);
+  }
+  EXPECT_EQ(view->removed(), kResultOk);
+  scaling.reset();
+  view.reset();
+  controller.reset();
   component->terminate();
   component.reset();
   factory.reset();

@@ -75,6 +75,14 @@ struct Host {
     return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
   }
 
+  void resize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    XResizeWindow(display, top, width + 2 * kHolderX, height + kHolderY + kHolderX);
+    XResizeWindow(display, holder, width, height);
+    XSync(display, False);
+  }
+
   void makeHolder() {
     holder = XCreateSimpleWindow(display, top, kHolderX, kHolderY, width, height, 0, 0, kGreen);
     XMapWindow(display, holder);
@@ -311,6 +319,13 @@ VstIntPtr VSTCALLBACK Host::pluginCallback(AEffect* e, VstInt32 opcode, VstInt32
       }
     }
     return 0;
+  }
+  // The editor's new size (its Size choice, a new scale): the host's window and the holder grow
+  // or shrink to it, as a host that agrees does.
+  if (opcode == audioMasterSizeWindow && theHost && index > 0 && value > 0) {
+    logLine("SIZEWINDOW %d %d", static_cast<int>(index), static_cast<int>(value));
+    theHost->resize(static_cast<int>(index), static_cast<int>(value));
+    return 1;
   }
   return hostCallback(e, opcode, index, value, ptr, opt);
 }

@@ -1,8 +1,9 @@
 // The X11 test host's watcher of the pop-up menus and dialogs that the editor shows: a thread with
 // a connection of its own follows every top-level window that appears and logs "MENU SHOWN" once a
 // frameless (override-redirect) window holds the keyboard, "DIALOG SHOWN caption" once a window of
-// class Veltran has the focus, and "MENU CLOSED" / "DIALOG CLOSED caption" as they go, so that a
-// script sends keys only to a menu or dialog that takes them. The host's own thread is inside the
+// class Veltran has the focus, each followed by its size ("MENU SIZE w h", "DIALOG SIZE w h"), and
+// "MENU CLOSED" / "DIALOG CLOSED caption" as they go, so that a script sends keys only to a menu
+// or dialog that takes them. The host's own thread is inside the
 // editor's modal loop meanwhile, which is why this runs on a thread of its own.
 //
 // The host calls XInitThreads before its first Xlib call, and keeps an error handler that forgives
@@ -112,6 +113,7 @@ private:
     if (watched.menu) {
       watched.shown = true;
       log("MENU SHOWN");
+      logSize("MENU", w);
       return;
     }
     XClassHint hint{};
@@ -125,6 +127,13 @@ private:
     if (name) XFree(name);
     watched.shown = true;
     log("DIALOG SHOWN %s", watched.caption.c_str());
+    logSize("DIALOG", w);
+  }
+
+  void logSize(const char* kind, Window w) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, w, &attributes))
+      log("%s SIZE %d %d", kind, attributes.width, attributes.height);
   }
 
   LogFunction log;

@@ -30,9 +30,11 @@
 #           then the same with the whole effect closed meanwhile and a new one made
 #   modalsave the same while the Save-As dialog waits: with only the editor closed the typed name
 #           is still saved, with the effect closed nothing is
-#   hidpi   with Xft.dpi 192 in the display's resources, effEditGetRect gives 1320 x 578 and the
+#   hidpi   on a display of the test's own with Xft.dpi 192 in its resources, effEditGetRect gives 1320 x 578 and the
 #           window opens at that size; a 80-pixel drag on the Threshold knob at its place there
-#           turns it as a 40-pixel one does at 100%
+#           turns it as a 40-pixel one does at 100%; the maker's menu and the About box are twice
+#           their 100% size; "Size: 100%" asks the host for 660 x 289 and the window has that size,
+#           and the next instance opens at it, its About box half the 200% one
 # Exit 77 (skipped) without a display or the tools. Every wait is bounded and the host has a
 # watchdog of its own, so no modal loop can hang the run.
 set -uo pipefail
@@ -49,10 +51,10 @@ dir=$work/$scenario
 rm -rf "$dir" && mkdir -p "$dir"
 log=$dir/host.log
 hostpid=
-restore_resources=
+display_pids=()
 cleanup() {
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
-  [ -n "$restore_resources" ] && eval "$restore_resources"
+  for pid in "${display_pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 trap cleanup EXIT
 fail() {
@@ -73,6 +75,7 @@ send() {  # command word; the host reads and deletes the file at its next idle
   echo "$1" > "$log.cmd.tmp" && mv "$log.cmd.tmp" "$log.cmd"
 }
 field() { grep "^$1 " "$log" | tail -1 | cut -d' ' -f2-; }
+shown_size() { grep "^$1 SIZE " "$log" | tail -1 | cut -d' ' -f3-; }  # MENU or DIALOG: "w h"
 pixel() { convert "$1" -format '%[hex:p{'"$2,$3"'}]' info: | cut -c1-6 | tr 'A-F' 'a-f'; }
 shot() { sleep 0.5; import -window root "$1"; }
 # The child's area of a screenshot against a picture of the frame: the count of differing pixels.
@@ -315,14 +318,20 @@ drag)
   echo "PASS: a knob drag and a notch of the wheel reach the host as beginEdit, automation, endEdit"
   ;;
 hidpi)
-  # The display's resources as a desktop at 200% sets them; the old ones come back at the end.
-  old=$(xprop -root RESOURCE_MANAGER 2>/dev/null | grep -c '=') || true
-  if [ "$old" = 0 ]; then
-    restore_resources='xprop -root -remove RESOURCE_MANAGER'
-  else
-    saved=$(xprop -root -notype RESOURCE_MANAGER | sed 's/^RESOURCE_MANAGER = //')
-    restore_resources="xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $(printf '%q' "$(eval echo -e "$saved")")"
-  fi
+  # A display of the test's own, with its resources as a desktop at 200% sets them: every other
+  # editor on the shared display (other tests') keeps its 96 dpi.
+  command -v Xvfb >/dev/null && command -v openbox >/dev/null || skip "Xvfb or openbox is missing"
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$dir/display" </dev/null >/dev/null 2>&1 &
+  display_pids+=($!)
+  for ((i = 0; i < 100; i++)); do grep -q '[0-9]' "$dir/display" 2>/dev/null && break; sleep 0.1; done
+  export DISPLAY=:$(tr -dc '0-9' <"$dir/display")
+  for ((i = 0; i < 100; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox --sm-disable </dev/null >/dev/null 2>&1 &
+  display_pids+=($!)
+  # The window manager is up once it names its window on the root (xprop says "no such atom" before).
+  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for ((i = 0; i < 100; i++)); do wm_up && break; sleep 0.1; done
+  wm_up || fail "no window manager on the test's own display"
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
   expect_size="1320 578" start_host plugin "$plugin"
   xdotool mousemove $((ox + 526)) $((oy + 200)) sleep 0.2 mousedown 1 sleep 0.1
@@ -332,8 +341,43 @@ hidpi)
   first=$(sed -n '/^PAINTED/,$p' "$log" | grep '^AUTOMATE 2 ' | head -1 | cut -d' ' -f3)
   last=$(grep '^AUTOMATE 2 ' "$log" | tail -1 | cut -d' ' -f3)
   awk -v v="$last" 'BEGIN { exit !(v > 0.15 && v < 0.25) }' || fail "knob value $last after an 80-pixel drag at 200% (first $first)"
+  # The maker's menu and the About box at the editor's scale: the menu's eleven entries and four
+  # separators are 504 pixels at 200% (252 at 100%).
+  open_menu 910 28
+  [ "$(shown_size MENU | cut -d' ' -f2)" = 504 ] || fail "the maker's menu at 200% is $(shown_size MENU)"
+  xdotool key Down sleep 0.1 key Return  # "About Veltran..."
+  menu_closed
+  dialog_shown ""
+  read -r about200w about200h < <(shown_size DIALOG)
+  xdotool key Return
+  dialog_closed
+  # "Size: 100%" (the fifth entry from the end): the host is asked for 660 x 289 and the editor
+  # opens again at that size.
+  open_menu 910 28
+  xdotool key End sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Up sleep 0.1 key Return
+  menu_closed
+  waitfor '^SIZEWINDOW 660 289$' 10 || fail "the Size choice asked the host for no 660 x 289"
+  sleep 0.5
+  send sample
+  waitfor '^SAMPLED' 10 || fail "the host did not sample the window"
+  [ "$(field SIZE)" = "660 289 viewable" ] || fail "after Size: 100% the editor's window is $(field SIZE)"
   stop_host
-  echo "PASS: at Xft.dpi 192 the editor opens at 1320 x 578 and a knob turns at its place there"
+  # The next instance opens at the user's choice over the display's 192 dpi, and so do its boxes.
+  grep -qx 'size=100' "$dir/config/Halvo/Veltran/settings.txt" || fail "the choice was not remembered"
+  rm -f "$log"
+  expect_size="660 289" start_host plugin "$plugin"
+  maker_menu
+  [ "$(shown_size MENU | cut -d' ' -f2)" = 252 ] || fail "the maker's menu at 100% is $(shown_size MENU)"
+  xdotool key Down sleep 0.1 key Return
+  menu_closed
+  dialog_shown ""
+  read -r about100w about100h < <(shown_size DIALOG)
+  xdotool key Return
+  dialog_closed
+  [ "$about200w $about200h" = "$((about100w * 2)) $((about100h * 2))" ] ||
+    fail "the About box is $about200w x $about200h at 200%, $about100w x $about100h at 100%"
+  stop_host
+  echo "PASS: at Xft.dpi 192 the editor, its menu and its About box open at 200% and a knob turns at its place there; Size: 100% resizes the window and the next instance opens at it"
   ;;
 save)
   start_host plugin "$plugin"
