@@ -1,6 +1,5 @@
 #include "formats/clap/CVeltranClapPlugin.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,8 +117,8 @@ bool CVeltranClapPlugin::activate(double sampleRate, uint32_t maxFrames) {
   checkThread(true, "activate");
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
   // Room for a block of constant key channels, written out in process (which must not allocate).
-  for (std::vector<float>& channel : constantKey)
-    channel.assign(maxFrames < kLongestConstantKey ? maxFrames : kLongestConstantKey, 0.0f);
+  constantKeyFrames = maxFrames < kLongestConstantKey ? maxFrames : kLongestConstantKey;
+  for (std::unique_ptr<float[]>& channel : constantKey) channel.reset(new float[constantKeyFrames]);
   effect.setSampleRate(static_cast<float>(sampleRate));
   // The attack and release coefficients follow the rate from a control's next change: a CLAP host
   // sets its values before it activates, so each is set again here, at the host's rate, as a
@@ -160,10 +159,10 @@ const float* const* CVeltranClapPlugin::keyOf(const clap::Process& call) {
   // than the host promised at activate is read as it stands.
   for (int c = 0; c < 2; ++c) {
     keyChannels[c] = port.data32[c];
-    if ((port.constant_mask >> c & 1u) && call.frames_count > 0 &&
-        call.frames_count <= constantKey[c].size()) {
-      std::fill(constantKey[c].begin(), constantKey[c].begin() + call.frames_count, port.data32[c][0]);
-      keyChannels[c] = constantKey[c].data();
+    if ((port.constant_mask >> c & 1u) && call.frames_count > 0 && call.frames_count <= constantKeyFrames) {
+      const float value = port.data32[c][0];
+      for (uint32_t i = 0; i < call.frames_count; ++i) constantKey[c][i] = value;
+      keyChannels[c] = constantKey[c].get();
     }
   }
   return keyChannels;

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "bindings/clap/ClapAbi.h"
 #include "bindings/clap/ClapExtensions.h"
@@ -152,9 +151,10 @@ private:
   CVeltranEffect effect;
   ClapEventQueue toHost;
   /// The key's channels for the block in process; a constant channel written out into
-  /// constantKey (sized at activate for the host's largest block).
+  /// constantKey (constantKeyFrames of them, sized at activate for the host's largest block).
   const float* keyChannels[2] = {nullptr, nullptr};
-  std::vector<float> constantKey[2];
+  std::unique_ptr<float[]> constantKey[2];
+  uint32_t constantKeyFrames = 0;
   /// The gain reduction last told the host, in dB (audio thread, or flush's thread).
   double reportedReduction = 0.0;
   double reportedRemaining = 1.0;  // 1 - the follower, at the value last told
