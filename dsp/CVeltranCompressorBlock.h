@@ -95,13 +95,15 @@ public:
     /// The four frames of a unit (phase 0 to 3) and the step after the last; stores the step's
     /// envelope. left and right are the unit's inputs.
     __attribute__((always_inline)) void unit(const float* left, const float* right, double* stepEnvelope) {
-      unitStep(left[kUnitFrames - 1], right[kUnitFrames - 1], stepEnvelope);
+      unitStep(left + (kUnitFrames - 1), right + (kUnitFrames - 1), stepEnvelope);
     }
 
-    /// unit() given only the (guarded) pair that the unit's step reads, its last frame's: the
-    /// envelope's updates between steps read no input, so a detector on another signal (the key)
-    /// needs no more of it.
-    __attribute__((always_inline)) void unitStep(float stepLeft, float stepRight, double* stepEnvelope) {
+    /// unit() given only where the (guarded) pair that the unit's step reads is, its last
+    /// frame's: the envelope's updates between steps read no input, so a detector on another
+    /// signal (the key) needs no more of it. The pair is read where the step needs it, after the
+    /// updates, as unit() always has.
+    __attribute__((always_inline)) void unitStep(const float* stepLeft, const float* stepRight,
+                                                 double* stepEnvelope) {
       // With the envelope and the level both at least unitFloor (twice the guard floor, or
       // infinite unless the coefficients are within 0..1), each update is a mean of the two,
       // e a + (1 - a) L, up to three roundings, so the envelope stays above the guard floor
@@ -115,10 +117,10 @@ public:
         e = e < level ? e * attackCoef + attackOffset : e * releaseCoef + releaseOffset;
         e = e < level ? e * attackCoef + attackOffset : e * releaseCoef + releaseOffset;
         envelope = e;
-        *stepEnvelope = stepAboveZero(stepLeft, stepRight);
+        *stepEnvelope = stepAboveZero(*stepLeft, *stepRight);
       } else {
         for (int i = 0; i < kUnitFrames; ++i) advance();
-        *stepEnvelope = step(stepLeft, stepRight);
+        *stepEnvelope = step(*stepLeft, *stepRight);
       }
     }
   };

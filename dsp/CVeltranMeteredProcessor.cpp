@@ -228,7 +228,7 @@ struct KeyDetector {
   }
   __attribute__((always_inline)) void unit(CVeltranCompressorBlock::Envelope& envelope, Chunk& chunk,
                                            int slot, int j) {
-    envelope.unitStep(stepLeft[slot][j], stepRight[slot][j], chunk.steps + j);
+    envelope.unitStep(stepLeft[slot] + j, stepRight[slot] + j, chunk.steps + j);
   }
 
   DetectorInput key;
