@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the built vsthost as a user would. Usage: vsthost_tests.sh CASE VSTHOST WAVCOMPARE VELTRAN
-# FIXTURE_DIR WORK_DIR. Exit 0 pass, 77 skipped, anything else a failure with the reason on stderr.
+# FIXTURE_DIR WORK_DIR [VST3_BUNDLE CLAP_MODULE LV2_BUNDLE] (Veltran's other editions). Exit 0
+# pass, 77 skipped, anything else a failure with the reason on stderr.
 set -uo pipefail
 case_name=$1 vsthost=$2 wavcompare=$3 veltran=$4 fixtures=$5 work=$6/$1
+veltran_vst3=${7:-} veltran_clap=${8:-} veltran_lv2=${9:-}
 # Read by the sanitizer build only.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
@@ -500,6 +502,21 @@ lv2_peer)
   mkdir -p Empty.lv2
   expect_error "a bundle of no plug-in" "describes no plug-in" info Empty.lv2
   expect_error "unknown symbol" "no parameter named 'thrx'" render "$lv2" in.wav out.wav --set thrx=1
+  ;;
+veltran_lv2)
+  # Veltran's own LV2 bundle through lilv renders bit for bit as its VST 2.4 library at the same
+  # settings, given as plain values by port symbol or name: threshold -30 dB is 0.5 of the VST 2.4
+  # range, ratio port 7 ("7.0:1") 0.6, release 5000 ms 1.
+  [ -n "$veltran_lv2" ] && [ -d "$veltran_lv2" ] || skip "no LV2 bundle in this build"
+  generate in.wav --seconds 1
+  "$vsthost" render "$veltran" in.wav vst.wav --set Threshold=0.5 --set Ratio=0.6 --set Release=1 >/dev/null ||
+    fail "VST 2.4 render"
+  "$vsthost" render "$veltran_lv2" in.wav lv2.wav --set threshold=plain:-30 --set Ratio=plain:7 --set release=plain:5000 \
+    --block 100 >render.txt 2>&1 || fail "LV2 render: $(cat render.txt)"
+  "$wavcompare" vst.wav lv2.wav || fail "the LV2 render differs from the VST 2.4 library's"
+  "$vsthost" info "$veltran_lv2" >info.txt 2>&1 || fail "info: $(cat info.txt)"
+  grep -q '^uri: *urn:halvo:veltran$' info.txt && grep -Eq '^ +1 +5 +threshold +Threshold +0 +dB +-60 +0 +0 1.000000$' info.txt ||
+    fail "info: $(cat info.txt)"
   ;;
 key_peers)
   # ZamCompX2 in its three formats with a key: at -30 dB and 10:1 on its side chain, a loud key
