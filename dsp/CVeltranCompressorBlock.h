@@ -95,6 +95,13 @@ public:
     /// The four frames of a unit (phase 0 to 3) and the step after the last; stores the step's
     /// envelope. left and right are the unit's inputs.
     __attribute__((always_inline)) void unit(const float* left, const float* right, double* stepEnvelope) {
+      unitStep(left[kUnitFrames - 1], right[kUnitFrames - 1], stepEnvelope);
+    }
+
+    /// unit() given only the (guarded) pair that the unit's step reads, its last frame's: the
+    /// envelope's updates between steps read no input, so a detector on another signal (the key)
+    /// needs no more of it.
+    __attribute__((always_inline)) void unitStep(float stepLeft, float stepRight, double* stepEnvelope) {
       // With the envelope and the level both at least unitFloor (twice the guard floor, or
       // infinite unless the coefficients are within 0..1), each update is a mean of the two,
       // e a + (1 - a) L, up to three roundings, so the envelope stays above the guard floor
@@ -108,10 +115,10 @@ public:
         e = e < level ? e * attackCoef + attackOffset : e * releaseCoef + releaseOffset;
         e = e < level ? e * attackCoef + attackOffset : e * releaseCoef + releaseOffset;
         envelope = e;
-        *stepEnvelope = stepAboveZero(left[kUnitFrames - 1], right[kUnitFrames - 1]);
+        *stepEnvelope = stepAboveZero(stepLeft, stepRight);
       } else {
         for (int i = 0; i < kUnitFrames; ++i) advance();
-        *stepEnvelope = step(left[kUnitFrames - 1], right[kUnitFrames - 1]);
+        *stepEnvelope = step(stepLeft, stepRight);
       }
     }
   };
@@ -155,7 +162,8 @@ public:
 
   /// Frames to go until detector phase 0, where a unit can start: 0 to 3.
   int framesToUnit() const { return static_cast<int>((0u - counter) & 3u); }
-  /// One frame through all three stages: the same gain as engine.computeGain(left, right).
+  /// One frame through all three stages: the same gain as engine.computeGain(left, right). The
+  /// pair is only what the detector listens to: the frame's guarded inputs, or the key's.
   float frame(float left, float right);
   /// Counts units that stages 1 and 3 processed (the detector phase follows frames).
   void unitsDone(int units) { counter += static_cast<uint32_t>(units * kUnitFrames); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "dsp/CVeltranCompressorBlock.h"
 #include "dsp/FollowerMath.h"
@@ -127,14 +128,31 @@ void trackFrames(MeterLevels& m, const float* left, const float* right, const fl
     trackFrame(m, left[i], right[i], gain[i], outLeft + i, outRight + i, makeup, decay);
 }
 
+/// What the detector listens to: the key's two channels (keyed), or the inputs themselves (then
+/// the pointers are not read). Offset by frames as the inputs are.
+struct DetectorInput {
+  const float* left;
+  const float* right;
+  DetectorInput advanced(int frames) const {
+    return left ? DetectorInput{left + frames, right + frames} : *this;
+  }
+};
+
 /// Frames one at a time through the engine and trackFrame: the few before the first unit and
-/// after the last. Each frame's inputs are read before its outputs are written.
+/// after the last. Each frame's inputs (and key) are read before its outputs are written; keyed,
+/// the detector takes the key's pair, guarded as the inputs are.
+template <bool keyed>
 void processSingly(CVeltranCompressorBlock& engine, MeterLevels& m, const float* inLeft, const float* inRight,
-                   float* outLeft, float* outRight, int n, float makeup, double decay) {
+                   DetectorInput key, float* outLeft, float* outRight, int n, float makeup, double decay) {
   for (int i = 0; i < n; ++i) {
     const float left = flushTiny(inLeft[i]);
     const float right = flushTiny(inRight[i]);
-    trackFrame(m, left, right, engine.frame(left, right), outLeft + i, outRight + i, makeup, decay);
+    float g;
+    if constexpr (keyed)
+      g = engine.frame(flushTiny(key.left[i]), flushTiny(key.right[i]));
+    else
+      g = engine.frame(left, right);
+    trackFrame(m, left, right, g, outLeft + i, outRight + i, makeup, decay);
   }
 }
 
@@ -166,6 +184,42 @@ struct Chunk {
     }
     safe = _mm_movemask_ps(within) == 0xf;
   }
+};
+
+/// The detector's stage 1 on a chunk's own guarded inputs (no key): nothing to load, and each
+/// unit reads its last frame from the chunk, as the loop always has.
+struct OwnDetector {
+  explicit OwnDetector(DetectorInput) {}
+  void load(int, int, int) {}
+  __attribute__((always_inline)) void unit(CVeltranCompressorBlock::Envelope& envelope, Chunk& chunk, int,
+                                           int j) {
+    const int i = j * kUnitFrames;
+    envelope.unit(chunk.left + i, chunk.right + i, chunk.steps + j);
+  }
+};
+
+/// The detector's stage 1 on the key: of each unit only its last frame's pair, which the step
+/// reads, guarded as the inputs are; two slots, one for each chunk buffer. A slot is loaded with its
+/// chunk's inputs, before any output of the chunk before it is written, as the key may alias them.
+struct KeyDetector {
+  explicit KeyDetector(DetectorInput k) : key(k) {}
+  /// The step pairs of units from frame first on (relative to the key's start) into slot.
+  void load(int slot, int first, int units) {
+    const float* const left = key.left + first + (kUnitFrames - 1);
+    const float* const right = key.right + first + (kUnitFrames - 1);
+    for (int j = 0; j < units; ++j) {
+      stepLeft[slot][j] = flushTiny(left[j * kUnitFrames]);
+      stepRight[slot][j] = flushTiny(right[j * kUnitFrames]);
+    }
+  }
+  __attribute__((always_inline)) void unit(CVeltranCompressorBlock::Envelope& envelope, Chunk& chunk,
+                                           int slot, int j) {
+    envelope.unitStep(stepLeft[slot][j], stepRight[slot][j], chunk.steps + j);
+  }
+
+  DetectorInput key;
+  float stepLeft[2][kMaxUnits];
+  float stepRight[2][kMaxUnits];
 };
 
 /// The five followers (MeterLevels) in SSE lanes: the four of the two channels in the low lanes of
@@ -345,10 +399,14 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 /// chunk's values are looked at afterwards, and in the rare case that one is tiny the chunk's
 /// followers are tracked again from the start with the general trackFrames. The gain reduction
 /// 1 - g is never tiny: a float gain below 1 is at most 1 - 2^-24.
+///
+/// Detector is OwnDetector or KeyDetector: what stage 1 listens to.
+template <class Detector>
 void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const float* inLeft,
-                  const float* inRight, float* outLeft, float* outRight, int units, float makeup,
-                  double decay) {
+                  const float* inRight, DetectorInput key, float* outLeft, float* outRight, int units,
+                  float makeup, double decay) {
   Chunk chunks[2];
+  Detector detector(key);
   alignas(16) float gains[kChunkFrames];
   const bool decayAllowsFastPath = decay >= kSlowestDecay && decay < 1.0;
   const __m128 makeupLanes = _mm_set1_ps(makeup);
@@ -357,17 +415,20 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
   MeterLanes lanes(meters, decay);
 
   chunks[0].load(inLeft, inRight, std::min(units, kMaxUnits));
-  for (int j = 0; j < chunks[0].units; ++j)
-    envelope.unit(chunks[0].left + j * kUnitFrames, chunks[0].right + j * kUnitFrames, chunks[0].steps + j);
+  detector.load(0, 0, chunks[0].units);
+  for (int j = 0; j < chunks[0].units; ++j) detector.unit(envelope, chunks[0], 0, j);
   double bound = engine.targets(chunks[0].steps, chunks[0].units, smoother);
 
   for (int first = 0, k = 0; first < units; first += kMaxUnits, ++k) {
     Chunk& current = chunks[k & 1];
-    Chunk& next = chunks[(k + 1) & 1];
+    const int nextSlot = (k + 1) & 1;
+    Chunk& next = chunks[nextSlot];
     const int nextUnits = std::max(0, std::min(kMaxUnits, units - first - kMaxUnits));
-    if (nextUnits > 0)
+    if (nextUnits > 0) {
       next.load(inLeft + (first + kMaxUnits) * kUnitFrames, inRight + (first + kMaxUnits) * kUnitFrames,
                 nextUnits);
+      detector.load(nextSlot, (first + kMaxUnits) * kUnitFrames, nextUnits);
+    }
     const int offset = first * kUnitFrames;
     float* const outL = outLeft + offset;
     float* const outR = outRight + offset;
@@ -377,7 +438,7 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
       if (lanes.leftCarriesLouder()) {
         for (; j < nextUnits; ++j) {
           const int i = j * kUnitFrames;
-          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          detector.unit(envelope, next, nextSlot, j);
           lanes.followUnit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
                            outL + i, outR + i, gains + i);
         }
@@ -389,7 +450,7 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
       } else {
         for (; j < nextUnits; ++j) {
           const int i = j * kUnitFrames;
-          envelope.unit(next.left + i, next.right + i, next.steps + j);
+          detector.unit(envelope, next, nextSlot, j);
           lanes.unit(current.left + i, current.right + i, smoother.unit(current.steps[j]), makeupLanes,
                      outL + i, outR + i, gains + i);
         }
@@ -407,7 +468,7 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
       }
     } else {
       for (; j < nextUnits; ++j) {
-        envelope.unit(next.left + j * kUnitFrames, next.right + j * kUnitFrames, next.steps + j);
+        detector.unit(envelope, next, nextSlot, j);
         _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
       }
       for (; j < current.units; ++j) _mm_store_ps(gains + j * kUnitFrames, smoother.unit(current.steps[j]));
@@ -424,22 +485,25 @@ void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const fl
   meters = lanes.levels();
 }
 
-/// The processed frames: single frames up to detector phase 0, whole units, single frames after.
+/// The processed frames: single frames up to detector phase 0, whole units, single frames after;
+/// keyed, the detector listens to key, else to the inputs.
+template <bool keyed>
 void processFrames(CVeltranCompressorBlock& engine, MeterLevels& meters, const float* inLeft,
-                   const float* inRight, float* outLeft, float* outRight, int frames, float makeup,
-                   double decay) {
+                   const float* inRight, DetectorInput key, float* outLeft, float* outRight, int frames,
+                   float makeup, double decay) {
+  using Detector = std::conditional_t<keyed, KeyDetector, OwnDetector>;
   // A copy that no output can alias, so the followers stay in registers.
   MeterLevels m = meters;
   const int lead = std::min(engine.framesToUnit(), frames);
-  if (lead > 0) processSingly(engine, m, inLeft, inRight, outLeft, outRight, lead, makeup, decay);
+  if (lead > 0) processSingly<keyed>(engine, m, inLeft, inRight, key, outLeft, outRight, lead, makeup, decay);
   const int units = (frames - lead) / kUnitFrames;
   if (units > 0)
-    processUnits(engine, m, inLeft + lead, inRight + lead, outLeft + lead, outRight + lead, units, makeup,
-                 decay);
+    processUnits<Detector>(engine, m, inLeft + lead, inRight + lead, key.advanced(lead), outLeft + lead,
+                           outRight + lead, units, makeup, decay);
   const int done = lead + units * kUnitFrames;
   if (done < frames)
-    processSingly(engine, m, inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done,
-                  makeup, decay);
+    processSingly<keyed>(engine, m, inLeft + done, inRight + done, key.advanced(done), outLeft + done,
+                         outRight + done, frames - done, makeup, decay);
   meters = m;
 }
 
@@ -469,6 +533,16 @@ void CVeltranMeteredProcessor::clearOutputs(float* const* outputs, std::size_t f
 }
 
 void CVeltranMeteredProcessor::process(const float* const* inputs, float* const* outputs, int frames) {
+  processBlock(inputs, nullptr, outputs, frames);
+}
+
+void CVeltranMeteredProcessor::process(const float* const* inputs, const float* const* key,
+                                       float* const* outputs, int frames) {
+  processBlock(inputs, key && key[0] && key[1] ? key : nullptr, outputs, frames);
+}
+
+void CVeltranMeteredProcessor::processBlock(const float* const* inputs, const float* const* key,
+                                            float* const* outputs, int frames) {
   if (frames <= 0) return;
   if (!hasAllBuffers(inputs, outputs)) {
     clearOutputs(outputs, static_cast<std::size_t>(frames));
@@ -500,7 +574,12 @@ void CVeltranMeteredProcessor::process(const float* const* inputs, float* const*
   } else {
     const float makeup = makeupGain.load(relaxed);
     CVeltranCompressorBlock engine(compressor);
-    processFrames(engine, m, inLeft, inRight, outLeft, outRight, frames, makeup, decay);
+    if (key)
+      processFrames<true>(engine, m, inLeft, inRight, DetectorInput{key[0], key[1]}, outLeft, outRight,
+                          frames, makeup, decay);
+    else
+      processFrames<false>(engine, m, inLeft, inRight, DetectorInput{nullptr, nullptr}, outLeft, outRight,
+                           frames, makeup, decay);
   }
 
   inputPeakLeft.store(m.inputLeft, relaxed);
@@ -508,13 +587,6 @@ void CVeltranMeteredProcessor::process(const float* const* inputs, float* const*
   outputPeakLeft.store(m.outputLeft, relaxed);
   outputPeakRight.store(m.outputRight, relaxed);
   gainReductionPeak.store(m.gainReduction, relaxed);
-}
-
-void CVeltranMeteredProcessor::process(const float* const* inputs, const float* const* key, float* const* outputs,
-                                       int frames) {
-  // TODO(key): the detector on the key.
-  (void)key;
-  process(inputs, outputs, frames);
 }
 
 MeterLevels CVeltranMeteredProcessor::meters() const {

@@ -69,6 +69,9 @@ public:
   CVeltranCompressor compressor;
 
 private:
+  /// Both process calls: key is null (the detector on the inputs) or has both channels.
+  void processBlock(const float* const* inputs, const float* const* key, float* const* outputs, int frames);
+
   std::atomic<int> integerSampleRate;
   std::atomic<float> inputPeakLeft{0.0f};
   std::atomic<float> inputPeakRight{0.0f};

@@ -19,6 +19,11 @@ float CVeltranReferenceLoop::follow(float peak, float value, double decay) {
 
 void CVeltranReferenceLoop::process(CVeltranMeteredProcessor& e, float** inputs, float** outputs,
                                     int frames) {
+  process(e, inputs, nullptr, outputs, frames);
+}
+
+void CVeltranReferenceLoop::process(CVeltranMeteredProcessor& e, float** inputs, const float* const* key,
+                                    float** outputs, int frames) {
   const double decay = e.getMeterDecay();
   MeterLevels& m = levels;
   for (int i = 0; i < frames; ++i) {
@@ -37,7 +42,9 @@ void CVeltranReferenceLoop::process(CVeltranMeteredProcessor& e, float** inputs,
     const float right = flushTiny(inputs[1][i]);
     m.inputLeft = follow(m.inputLeft, left, decay);
     m.inputRight = follow(m.inputRight, right, decay);
-    const float g = static_cast<float>(e.compressor.computeGain(left, right));
+    const float g =
+        static_cast<float>(key ? e.compressor.computeGain(flushTiny(key[0][i]), flushTiny(key[1][i]))
+                               : e.compressor.computeGain(left, right));
     m.gainReduction = follow(m.gainReduction, 1.0f - g, decay);
     const float makeup = e.getMakeupGain();
     // Stereo-linked, makeup product first; no clipping.

@@ -12,6 +12,10 @@ public:
   /// and meter decay, the followers held here. Each frame's inputs are read before its outputs are
   /// written.
   void process(CVeltranMeteredProcessor& processor, float** inputs, float** outputs, int frames);
+  /// The same with the detector on key (two channels, guarded as the inputs are) where key is not
+  /// null: each frame's key is read before its outputs are written.
+  void process(CVeltranMeteredProcessor& processor, float** inputs, const float* const* key, float** outputs,
+               int frames);
   /// The five followers after the frames processed so far.
   MeterLevels meters() const { return levels; }
   /// One follower's step: it takes value only if value is greater and finite; otherwise it decays.

@@ -1,9 +1,17 @@
 #include "effect/CVeltranEffect.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "parameters/EffectIdentity.h"
+
+namespace {
+
+/// The status line's size, NUL included (CEditorEffect::keyStatusText).
+constexpr std::size_t kStatusTextSize = 256;
+
+}  // namespace
 
 CVeltranEffect::CVeltranEffect(CVeltranHostLink& link, float sampleRate, KeyInput keyInput)
     : link(link), keyInputKind(keyInput), audio(sampleRate), programs(*this) {
@@ -31,40 +39,68 @@ void CVeltranEffect::process(const float* const* inputs, float* const* outputs, 
 
 void CVeltranEffect::process(const float* const* inputs, float* const* outputs, int frames,
                              const ParameterChange* changes, int changeCount) {
+  processSplit(inputs, nullptr, outputs, frames, changes, changeCount);
+}
+
+void CVeltranEffect::process(const float* const* inputs, const float* const* key, float* const* outputs,
+                             int frames, const ParameterChange* changes, int changeCount) {
+  const bool routed = key && key[0] && key[1];
+  lastKeyRouted.store(routed, std::memory_order_relaxed);
+  processSplit(inputs, routed ? key : nullptr, outputs, frames, changes, changeCount);
+}
+
+void CVeltranEffect::processSplit(const float* const* inputs, const float* const* key, float* const* outputs,
+                                  int frames, const ParameterChange* changes, int changeCount) {
   int done = 0;
   for (int k = 0; k < changeCount; ++k) {
     int at = changes[k].offset < frames ? changes[k].offset : frames;
     if (at < done) at = done;
     if (at > done) {
-      const float* const in[2] = {inputs[0] + done, inputs[1] + done};
-      float* const out[2] = {outputs[0] + done, outputs[1] + done};
-      audio.process(in, out, at - done);
+      processPart(inputs, key, outputs, done, at - done);
       done = at;
     }
     setParameter(changes[k].index, changes[k].position);
   }
+  if (done < frames || done == 0) processPart(inputs, key, outputs, done, frames - done);
+}
+
+void CVeltranEffect::processPart(const float* const* inputs, const float* const* key, float* const* outputs,
+                                 int done, int frames) {
+  const bool external = key && keyPosition.load(std::memory_order_relaxed) >= 0.5f;
   if (done == 0) {
-    audio.process(inputs, outputs, frames);
-  } else if (done < frames) {
-    const float* const in[2] = {inputs[0] + done, inputs[1] + done};
-    float* const out[2] = {outputs[0] + done, outputs[1] + done};
-    audio.process(in, out, frames - done);
+    if (external)
+      audio.process(inputs, key, outputs, frames);
+    else
+      audio.process(inputs, outputs, frames);
+    return;
+  }
+  const float* const in[2] = {inputs[0] + done, inputs[1] + done};
+  float* const out[2] = {outputs[0] + done, outputs[1] + done};
+  if (external) {
+    const float* const keyed[2] = {key[0] + done, key[1] + done};
+    audio.process(in, keyed, out, frames);
+  } else {
+    audio.process(in, out, frames);
   }
 }
 
-void CVeltranEffect::process(const float* const* inputs, const float* const* key, float* const* outputs,
-                             int frames, const ParameterChange* changes, int changeCount) {
-  // TODO(key): the key control and the key's path.
-  (void)key;
-  process(inputs, outputs, frames, changes, changeCount);
-}
-
 bool CVeltranEffect::keyRouted() const {
-  return true;  // TODO(key)
+  return lastKeyRouted.load(std::memory_order_relaxed);
 }
 
 void CVeltranEffect::getKeyStatusText(char* text) const {
-  text[0] = '\0';  // TODO(key)
+  if (!hasKeyInput()) {
+    text[0] = '\0';
+    return;
+  }
+  if (keyPosition.load(std::memory_order_relaxed) < 0.5f) {
+    std::snprintf(text, kStatusTextSize, "Key : Internal");
+    return;
+  }
+  // A UI apart from its plug-in is told the routing; a core that processes knows it.
+  float readout;
+  const bool routed = link.remoteReadout(kKeyRoutedReadout, readout) ? readout >= 0.5f : keyRouted();
+  std::snprintf(text, kStatusTextSize, routed ? "Key : External" : "Key : External (no signal routed)");
 }
 
 void CVeltranEffect::keyStatusText(char* text) {
@@ -81,16 +117,28 @@ float CVeltranEffect::setSampleRate(float rate) {
 
 // The editor is shown the value as stored, after the curve and its stepping.
 bool CVeltranEffect::setParameter(int index, float position) {
+  if (index == kKeyControlIndex && hasKeyInput()) {
+    if (!std::isfinite(position)) return false;
+    const float stored = position >= 0.5f ? 1.0f : 0.0f;
+    keyPosition.store(stored, std::memory_order_relaxed);
+    link.showParameter(index, stored);
+    return true;
+  }
   if (!parameters.set(index, position, audio)) return false;
   link.showParameter(index, parameters.getNormalized(index));
   return true;
 }
 
 bool CVeltranEffect::acceptsParameter(int index, float position) const {
+  if (index == kKeyControlIndex && hasKeyInput()) return std::isfinite(position);
   return parameters.accepts(index, position);
 }
 
 float CVeltranEffect::getParameter(int index) const {
+  if (hasKeyInput()) {
+    if (index == kKeyControlIndex) return keyPosition.load(std::memory_order_relaxed);
+    if (index == kKeyRoutedReadout) return keyRouted() ? 1.0f : 0.0f;
+  }
   return parameters.get(index, audio);
 }
 
@@ -107,14 +155,26 @@ float CVeltranEffect::realOfPosition(int index, float position) const {
 }
 
 void CVeltranEffect::getParameterName(int index, char* text) const {
+  if (index == kKeyControlIndex && hasKeyInput()) {
+    std::strcpy(text, "Key");
+    return;
+  }
   parameters.getParameterName(index, text);
 }
 
 void CVeltranEffect::getParameterLabel(int index, char* text) const {
+  if (index == kKeyControlIndex && hasKeyInput()) {
+    text[0] = '\0';
+    return;
+  }
   parameters.getParameterLabel(index, text);
 }
 
 void CVeltranEffect::getParameterDisplay(int index, char* text) const {
+  if (index == kKeyControlIndex && hasKeyInput()) {
+    std::strcpy(text, keyPosition.load(std::memory_order_relaxed) >= 0.5f ? "External" : "Internal");
+    return;
+  }
   parameters.getParameterDisplay(index, text);
 }
 
@@ -135,6 +195,7 @@ double CVeltranEffect::getPlainValue(std::uint32_t id) const {
   const hostparams::HostParameter* p = hostparams::byId(id);
   if (!p) return 0.0;
   if (p->index < 0) return gainReductionDb();
+  if (p->id == hostparams::kKeyId) return hostparams::plainOf(*p, getParameter(kKeyControlIndex));
   return hostparams::plainOf(*p, parameters.getNormalized(p->index));
 }
 
@@ -161,7 +222,9 @@ std::size_t CVeltranEffect::saveState(unsigned char* bytes, std::size_t capacity
   program.tag = identity::kUniqueID;
   programs.getProgramName(program.name);
   for (int i = 0; i < kNumParameters; ++i) program.values[i] = parameters.getNormalized(i);
-  return staterecord::encode(program, bytes, capacity);
+  if (!hasKeyInput()) return staterecord::encode(program, bytes, capacity);
+  const std::uint32_t key = keyPosition.load(std::memory_order_relaxed) >= 0.5f ? 1u : 0u;
+  return staterecord::encode(program, key, bytes, capacity);
 }
 
 bool CVeltranEffect::loadState(const void* bytes, std::size_t size, StateScope scope) {
@@ -171,6 +234,7 @@ bool CVeltranEffect::loadState(const void* bytes, std::size_t size, StateScope s
     for (int i = 0; i < kNumParameters; ++i)
       if (!parameters.accepts(i, contents.program.values[i])) return false;
     for (int i = 0; i < kNumParameters; ++i) setParameter(i, contents.program.values[i]);
+    if (contents.hasKey && hasKeyInput()) setParameter(kKeyControlIndex, static_cast<float>(contents.key));
   }
   programs.setProgramName(contents.program.name);
   link.displayChanged();

@@ -16,6 +16,7 @@
 // construction, "setup" the thread that builds the effect, before any other call.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -87,8 +88,9 @@ public:
   float setSampleRate(float rate);
 
   // Parameters by index.
-  /// Any. Sets parameter index (0 to 8) to position by the one rule, reconfigures the audio path
-  /// and shows the stored position through the link. Returns whether it was taken.
+  /// Any. Sets parameter index (0 to 8, and kKeyControlIndex with the key input) to position by
+  /// the one rule, reconfigures the audio path and shows the stored position through the link.
+  /// Returns whether it was taken.
   bool setParameter(int index, float position);
   /// Any. Whether the effect has the key control: setParameter, getParameter and the changes
   /// then take kKeyControlIndex too (0 Internal, 1 External; a position of 0.5 or more is
@@ -102,7 +104,8 @@ public:
   /// Any. Whether setParameter would take position.
   bool acceptsParameter(int index, float position) const;
   /// Any. The position of parameters 0 to 8, the editor's meter read-outs for 15 to 17 (from this
-  /// core's meters), 0 for anything else.
+  /// core's meters); with the key input, the key control's 0 or 1 for kKeyControlIndex and
+  /// keyRouted() as 0 or 1 for kKeyRoutedReadout; 0 for anything else.
   float getParameter(int index) const;
   /// Any. Parameter index's value in real units as the table stores it (dB below full scale for
   /// Threshold, 1 + 10 n for Ratio, ms, dB, 1 to 3 for Meter Mode); 0 outside 0 to 8.
@@ -114,7 +117,8 @@ public:
 
   // Texts. Any thread.
   /// The host's texts (at most 12 characters and a NUL for values in range); an index outside
-  /// 0 to 8 leaves text untouched.
+  /// 0 to 8 (and kKeyControlIndex with the key input: "Key", "Internal" or "External", no label)
+  /// leaves text untouched.
   void getParameterName(int index, char* text) const;
   void getParameterLabel(int index, char* text) const;
   void getParameterDisplay(int index, char* text) const;
@@ -145,13 +149,15 @@ public:
 
   // The state record (effect/StateRecord.h).
   /// UI, or any thread but the audio thread. Writes the nine positions and the program name as a
-  /// record of this version into bytes: returns its size (staterecord::kSize), or 0 when
-  /// capacity is smaller.
+  /// record into bytes, with the key input a version 2 record with the key control
+  /// (staterecord::kSize bytes), without it version 1 (staterecord::kVersion1Size): returns its
+  /// size, or 0 when capacity is smaller.
   std::size_t saveState(unsigned char* bytes, std::size_t capacity) const;
   /// UI. Restores a record: the positions in index order through setParameter (not reported to
-  /// the host as automation), then the program name; the host's display and the editor's preset
-  /// name follow. False, changing nothing, for a record this version cannot read or one holding a
-  /// position the rule refuses.
+  /// the host as automation), the key control where the record has it (and the effect the key
+  /// input; a record without it leaves Key as it is), then the program name; the host's display and
+  /// the editor's preset name follow. False, changing nothing, for a record this version cannot
+  /// read or one holding a position the rule refuses.
   bool loadState(const void* bytes, std::size_t size, StateScope scope = StateScope::everything);
 
   // The layers themselves, for a format's own conversions and for tests. Writing to the table
@@ -171,6 +177,14 @@ public:
   void keyStatusText(char* text) override;
 
 private:
+  /// Both split-block process calls: key null or with both channels.
+  void processSplit(const float* const* inputs, const float* const* key, float* const* outputs, int frames,
+                    const ParameterChange* changes, int changeCount);
+  /// frames of the block from done on, the detector on key where key is not null and Key is
+  /// External.
+  void processPart(const float* const* inputs, const float* const* key, float* const* outputs, int done,
+                   int frames);
+
   // What the program store asks (CVeltranProgramHost): UI thread.
   void applyProgramParameter(int index, float value) override;
   float currentProgramParameter(int index) override;
@@ -179,6 +193,8 @@ private:
 
   CVeltranHostLink& link;
   const KeyInput keyInputKind;
+  std::atomic<float> keyPosition{0.0f};   // the key control: 0 Internal, 1 External
+  std::atomic<bool> lastKeyRouted{true};  // whether the last keyed block had a key
   CVeltranMeteredProcessor audio;
   CVeltranParameterTable parameters;
   CVeltranProgramStore programs;

@@ -3,6 +3,11 @@
 // and UI); the core calls nothing else of the format.
 #pragma once
 
+/// The read-out (beside the meters' 15 to 17) that says whether the plug-in's last block had a key
+/// routed: 1 routed, 0 not. A core that processes answers it from its own blocks
+/// (CVeltranEffect::getParameter); a UI core apart from its plug-in asks its link.
+constexpr int kKeyRoutedReadout = 19;
+
 class CVeltranHostLink {
 public:
   virtual ~CVeltranHostLink() = default;
@@ -27,9 +32,12 @@ public:
   /// name again.
   virtual void showProgramName() = 0;
 
-  /// UI thread. The editor's meter read-out index (15 to 17) where the meters are measured in
-  /// another object than this core (a UI apart from its plug-in, told the read-outs by its host):
-  /// true, with value set. False, the default, reads this core's own meters.
+  static constexpr int kKeyRoutedReadout = ::kKeyRoutedReadout;
+
+  /// UI thread. The editor's meter read-out index (15 to 17), or kKeyRoutedReadout, where the
+  /// meters and the key's routing are measured in another object than this core (a UI apart from
+  /// its plug-in, told the read-outs by its host): true, with value set. False, the default,
+  /// reads this core's own.
   virtual bool remoteReadout(int index, float& value) {
     (void)index;
     (void)value;

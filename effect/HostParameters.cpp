@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/CEditorEffect.h"
 #include "parameters/ParameterCurves.h"
 #include "parameters/ParameterDefinitions.h"
 
@@ -16,6 +17,7 @@ namespace {
 const char* const kSwitchEntries[] = {"Off", "On"};
 const char* const kModeEntries[] = {"RMS", "Peak"};
 const char* const kMeterModeEntries[] = {"IN", "OUT", "GR"};
+const char* const kKeyEntries[] = {"Internal", "External"};
 
 /// How one exposed parameter maps onto its table row: plain = sign * real + offset, where real
 /// is the curve's value at the position. The curve is the row's own, except where the host sees
@@ -43,6 +45,7 @@ const Mapping kMappings[] = {
     {kMakeup, kMakeup, "dB", false, {}, false, 0, kAutomatable, nullptr, "%.1f"},
     {kMode, kMode, "", false, {}, false, 0, kAutomatable | kIsList, kModeEntries, nullptr},
     {kMeterMode, kMeterMode, "", false, {}, false, -1, kAutomatable | kIsList, kMeterModeEntries, nullptr},
+    {kKeyId, kKeyControlIndex, "", false, {}, false, 0, kAutomatable | kIsList, kKeyEntries, nullptr},
     {kGainReductionId, -1, "dB", false, {}, false, 0, kReadOnly, nullptr, "%.1f"},
 };
 // clang-format on
@@ -55,7 +58,14 @@ curves::Range curveOf(const Mapping& m) {
   return {row.curve, row.minValue, row.maxValue, row.exponent};
 }
 
+/// The key control has no table row: its positions are 0 and 1 themselves, the effect's rule
+/// taking 0.5 and above as 1.
+bool isKeyControl(const Mapping& m) {
+  return m.id == kKeyId;
+}
+
 double plainOfMapping(const Mapping& m, float position) {
+  if (isKeyControl(m)) return position >= 0.5f ? 1.0 : 0.0;
   const double real = curves::forward(curveOf(m), position);
   // Subtracting from +0 rather than negating: 0 dB is +0 both ways, never -0.
   return (m.negated ? 0.0 - real : real) + m.offset;
@@ -79,6 +89,13 @@ Table build() {
       p.name = "Gain Reduction";
       p.minimum = p.defaultValue = 0.0;
       p.maximum = kMaxGainReductionDb;
+      continue;
+    }
+    if (isKeyControl(m)) {
+      p.name = "Key";
+      p.minimum = p.defaultValue = 0.0;
+      p.maximum = 1.0;
+      p.stepCount = 1;
       continue;
     }
     const ParameterDefinition& row = kParameterDefinitions[m.index];
@@ -139,6 +156,7 @@ double plainOf(const HostParameter& parameter, float position) {
 
 float positionOf(const HostParameter& parameter, double plain) {
   const Mapping& m = mappingOf(parameter);
+  if (isKeyControl(m)) return static_cast<float>(clampToRange(parameter, plain));
   const double stored = clampToRange(parameter, plain) - m.offset;
   const double real = m.negated ? 0.0 - stored : stored;
   return curves::inverse(curveOf(m), static_cast<float>(real));

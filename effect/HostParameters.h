@@ -13,13 +13,14 @@
 //   6   Makeup          -20 to +20 dB          0      automatable
 //   7   Mode            0 RMS, 1 Peak          1      automatable, list
 //   8   Meter Mode      0 IN, 1 OUT, 2 GR      2      automatable, list
-//   9   Key             0 Internal, 1 External 1      automatable, list
+//   9   Key             0 Internal, 1 External 1      automatable, list (default Internal)
 //   18  Gain Reduction  0 to 60 dB             0      read-only
 //
-// Internal Use (parameter 0) is not exposed. The ids of parameters are their table indices, so a
-// change keeps its index whichever way it came; hosts store the ids in sessions, and they never
-// change. Pure data and functions: any thread, nothing allocates. The table is built once, on its
-// first use (CVeltranEffect's constructor makes that use), from the parameter table's rows.
+// Key is the effect's key control (kKeyControlIndex), beside the table's rows: its positions are
+// its plain values. Internal Use (parameter 0) is not exposed. The ids of parameters are their table indices,
+// so a change keeps its index whichever way it came; hosts store the ids in sessions, and they never change.
+// Pure data and functions: any thread, nothing allocates. The table is built once, on its first use
+// (CVeltranEffect's constructor makes that use), from the parameter table's rows.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,7 @@ constexpr float kMaxGainReductionDb = 60.0f;
 
 struct HostParameter {
   std::uint32_t id;
-  /// The parameter table's index, or -1 for the gain reduction output.
+  /// The parameter table's index (kKeyControlIndex for Key), or -1 for the gain reduction output.
   int index;
   const char* name;
   const char* unit;  // "dB", "ms", ":1" or ""

@@ -26,11 +26,23 @@ std::uint32_t bigEndianAt(const unsigned char* bytes) {
 static_assert(kProgramSize == kPresetFileSize, "the record starts with exactly a preset file");
 
 std::size_t encode(const PresetRecord& program, unsigned char* bytes, std::size_t capacity) {
-  if (capacity < kSize) return 0;
+  if (capacity < kVersion1Size) return 0;
   encodePresetFile(program, bytes);
   putBigEndian(static_cast<std::uint32_t>(kTailHeaderSize), bytes + kProgramSize);
-  putBigEndian(kVersion, bytes + kProgramSize + kTailLengthSize);
-  putBigEndian(kVersion, bytes + kProgramSize + kTailLengthSize + 4);
+  putBigEndian(kVersion1, bytes + kProgramSize + kTailLengthSize);
+  putBigEndian(kOldestReader, bytes + kProgramSize + kTailLengthSize + 4);
+  return kVersion1Size;
+}
+
+std::size_t encode(const PresetRecord& program, std::uint32_t key, unsigned char* bytes,
+                   std::size_t capacity) {
+  if (capacity < kSize) return 0;
+  encodePresetFile(program, bytes);
+  unsigned char* const tail = bytes + kProgramSize + kTailLengthSize;
+  putBigEndian(static_cast<std::uint32_t>(kTailHeaderSize + kKeyFieldSize), bytes + kProgramSize);
+  putBigEndian(kVersion, tail);
+  putBigEndian(kOldestReader, tail + 4);
+  putBigEndian(key == 0 ? 0u : 1u, tail + kTailHeaderSize);
   return kSize;
 }
 
@@ -48,7 +60,15 @@ bool decode(const void* data, std::size_t size, StateContents& contents) {
     read.version = bigEndianAt(tail);
     const std::uint32_t oldestReader = bigEndianAt(tail + 4);
     if (read.version == 0 || oldestReader > kVersion) return false;
-    // Version 1 has no fields of its own past the header; a later version's follow it.
+    // Version 1 has no fields of its own past the header; version 2's key control follows it,
+    // and a later version's fields come after that.
+    if (read.version >= 2) {
+      if (length < kTailHeaderSize + kKeyFieldSize) return false;
+      const std::uint32_t key = bigEndianAt(tail + kTailHeaderSize);
+      if (key > 1) return false;
+      read.hasKey = true;
+      read.key = key;
+    }
   }
   std::memcpy(&contents, &read, sizeof read);
   return true;

@@ -20,9 +20,20 @@ constexpr int32 kMaxRecordBytes = 64 * 1024;
 
 const char16 kInputName[] = u"Input";
 const char16 kOutputName[] = u"Output";
+const char16 kKeyName[] = u"Sidechain";
 
-bool isMainAudioBus(int32 type, int32 dir, int32 index) {
-  return type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
+// The audio buses: the main input and output, and the key's input beside them.
+constexpr int32 kKeyBus = 1;
+constexpr int32 kInputBusCount = 2;
+constexpr int32 kOutputBusCount = 1;
+
+bool isAudioBus(int32 type, int32 dir, int32 index) {
+  if (type != kAudio || index < 0) return false;
+  return dir == kInput ? index < kInputBusCount : dir == kOutput && index < kOutputBusCount;
+}
+
+bool isKeyBus(int32 type, int32 dir, int32 index) {
+  return type == kAudio && dir == kInput && index == kKeyBus;
 }
 
 /// The exposed parameter of a table index (Internal Use has none).
@@ -56,7 +67,7 @@ bool isSilent(const float* channel, int32 frames) {
 }  // namespace
 
 // 44100 Hz until the host says, as the VST 2.4 edition starts.
-CVeltranVST3Effect::CVeltranVST3Effect() : effect(*this, 44100.0f) {
+CVeltranVST3Effect::CVeltranVST3Effect() : effect(*this, 44100.0f, KeyInput::stereo) {
   effect.defineAll();
   effect.loadFactoryProgram();
   if (editordialogs::hasEditorWindowSystem()) editor = std::make_unique<CHalvoEditor>(nullptr, effect);
@@ -87,24 +98,29 @@ tresult CVeltranVST3Effect::getControllerClassId(TUID) {
 }
 
 int32 CVeltranVST3Effect::getBusCount(int32 type, int32 dir) {
-  return type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0;
+  if (type != kAudio) return 0;
+  return dir == kInput ? kInputBusCount : dir == kOutput ? kOutputBusCount : 0;
 }
 
 tresult CVeltranVST3Effect::getBusInfo(int32 type, int32 dir, int32 index, BusInfo& bus) {
-  if (!isMainAudioBus(type, dir, index)) return kInvalidArgument;
+  if (!isAudioBus(type, dir, index)) return kInvalidArgument;
   std::memset(&bus, 0, sizeof bus);
   bus.mediaType = kAudio;
   bus.direction = dir;
   bus.channelCount = 2;
-  const char16* name = dir == kInput ? kInputName : kOutputName;
+  const bool key = isKeyBus(type, dir, index);
+  const char16* name = key ? kKeyName : dir == kInput ? kInputName : kOutputName;
   std::memcpy(bus.name, name, (std::char_traits<char16>::length(name) + 1) * sizeof(char16));
-  bus.busType = kMain;
-  bus.flags = BusInfo::kDefaultActive;
+  bus.busType = key ? kAux : kMain;
+  // The key stays off until the host routes something to it and activates it.
+  bus.flags = key ? 0u : static_cast<uint32>(BusInfo::kDefaultActive);
   return kResultOk;
 }
 
-tresult CVeltranVST3Effect::activateBus(int32 type, int32 dir, int32 index, TBool) {
-  return isMainAudioBus(type, dir, index) ? kResultOk : kInvalidArgument;
+tresult CVeltranVST3Effect::activateBus(int32 type, int32 dir, int32 index, TBool state) {
+  if (!isAudioBus(type, dir, index)) return kInvalidArgument;
+  if (isKeyBus(type, dir, index)) keyBusActive.store(state != 0);
+  return kResultOk;
 }
 
 tresult CVeltranVST3Effect::setActive(TBool state) {
@@ -113,14 +129,18 @@ tresult CVeltranVST3Effect::setActive(TBool state) {
   return kResultOk;
 }
 
+// The buses are stereo whatever is asked: a refusal leaves them so, and the host reads them back.
 tresult CVeltranVST3Effect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                SpeakerArrangement* outputs, int32 numOuts) {
-  if (numIns != 1 || numOuts != 1 || !inputs || !outputs) return kResultFalse;
-  return inputs[0] == kArrStereo && outputs[0] == kArrStereo ? kResultTrue : kResultFalse;
+  if (numIns < 1 || numIns > kInputBusCount || numOuts != kOutputBusCount || !inputs || !outputs)
+    return kResultFalse;
+  for (int32 i = 0; i < numIns; ++i)
+    if (inputs[i] != kArrStereo) return kResultFalse;
+  return outputs[0] == kArrStereo ? kResultTrue : kResultFalse;
 }
 
 tresult CVeltranVST3Effect::getBusArrangement(int32 dir, int32 index, SpeakerArrangement& arr) {
-  if (!isMainAudioBus(kAudio, dir, index)) return kInvalidArgument;
+  if (!isAudioBus(kAudio, dir, index)) return kInvalidArgument;
   arr = kArrStereo;
   return kResultOk;
 }
@@ -132,6 +152,8 @@ tresult CVeltranVST3Effect::canProcessSampleSize(int32 symbolicSampleSize) {
 tresult CVeltranVST3Effect::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32 || !(setup.sampleRate > 0.0)) return kResultFalse;
   sampleRate = effect.setSampleRate(static_cast<float>(setup.sampleRate));
+  // Inactive here, so the audio thread reads none of it meanwhile.
+  silentKey.assign(setup.maxSamplesPerBlock > 0 ? static_cast<size_t>(setup.maxSamplesPerBlock) : 0, 0.0f);
   return kResultOk;
 }
 
@@ -163,13 +185,29 @@ tresult CVeltranVST3Effect::process(ProcessData& data) {
     return data.symbolicSampleSize == kSample32 ? kResultOk : kInvalidArgument;
   }
   float* const* outputs = data.outputs[0].channelBuffers32;
-  effect.process(data.inputs[0].channelBuffers32, outputs, frames, changes, count);
+  const float* keyChannels[2] = {};
+  effect.process(data.inputs[0].channelBuffers32, keyOf(data, keyChannels), outputs, frames, changes, count);
   uint64 silence = 0;
   for (int c = 0; c < 2; ++c)
     if (isSilent(outputs[c], frames)) silence |= uint64(1) << c;
   data.outputs[0].silenceFlags = silence;
   reportGainReduction(data.outputParameterChanges);
   return kResultOk;
+}
+
+// The key bus's two channels, when the host passes the bus, has activated it and gives both
+// channels; else null, no key. A channel the host flags silent is a key of zeros (the host is to
+// have cleared it, but a flag is what it vouches for), and still a key: External then listens to
+// silence, which is not the same as listening to the input.
+const float* const* CVeltranVST3Effect::keyOf(const ProcessData& data, const float* channels[2]) const {
+  if (data.numInputs <= kKeyBus || !keyBusActive.load(std::memory_order_relaxed)) return nullptr;
+  const AudioBusBuffers& bus = data.inputs[kKeyBus];
+  if (bus.numChannels < 2 || !bus.channelBuffers32 || !bus.channelBuffers32[0] || !bus.channelBuffers32[1])
+    return nullptr;
+  const bool zeros = data.numSamples <= static_cast<int32>(silentKey.size());
+  for (int c = 0; c < 2; ++c)
+    channels[c] = zeros && (bus.silenceFlags >> c & 1u) ? silentKey.data() : bus.channelBuffers32[c];
+  return channels;
 }
 
 int CVeltranVST3Effect::collectChanges(IParameterChanges* queues) {
@@ -266,8 +304,12 @@ tresult CVeltranVST3Effect::getParameterInfo(int32 paramIndex, ParameterInfo& in
   copyUtf16(p->name, info.shortTitle, 128);
   copyUtf16(p->unit, info.units, 128);
   info.stepCount = p->stepCount;
+  // The table's rows through the effect's own curve; the key control (no row) from its plain default.
   info.defaultNormalizedValue =
-      p->index < 0 ? 0.0 : effect.positionOfReal(p->index, kParameterDefinitions[p->index].defaultValue);
+      p->index < 0 ? 0.0
+      : p->index < kNumParameters
+          ? effect.positionOfReal(p->index, kParameterDefinitions[p->index].defaultValue)
+          : normalizedAt(*p, p->defaultValue);
   info.unitId = 0;
   int32 flags = 0;
   if (p->flags & hostparams::kAutomatable) flags |= ParameterInfo::kCanAutomate;

@@ -11,12 +11,18 @@
 // excepted). Parameter changes in process are applied at their offsets through the core's
 // split-block process; a block without changes renders what the VST 2.4 path renders.
 //
+// The key input is a second audio input bus, "Sidechain" (aux, stereo), off until the host
+// activates it: the core's detector listens to it while the Key control stands at External and the
+// host passes the bus with both channels; else it listens to the main input, and the core says
+// so in its status text. Key is a parameter like the others (id 9), kept in the state record.
+//
 // Threads as the binding says: main thread for everything but setProcessing and process (the
 // audio thread). The core is safe for values from any thread.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "bindings/vst3/Vst3Controller.h"
 #include "bindings/vst3/Vst3Object.h"
@@ -56,7 +62,9 @@ public:
   vst3::tresult VST3_API getState(vst3::IBStream* state) override;
 
   // IAudioProcessor.
-  /// One stereo input and one stereo output; anything else is refused (kResultFalse).
+  /// Stereo everywhere: the main input and output, and the key's input if the host names it (a
+  /// host may pass the main buses alone); anything else is refused (kResultFalse), the buses
+  /// staying stereo.
   vst3::tresult VST3_API setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
                                             vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
   vst3::tresult VST3_API getBusArrangement(vst3::int32 dir, vst3::int32 index,
@@ -110,6 +118,8 @@ private:
 
   /// The block's changes from the host's queues, ordered by offset, into changes; their count.
   int collectChanges(vst3::IParameterChanges* queues);
+  /// The key's channels of this block into channels, or null for none routed.
+  const float* const* keyOf(const vst3::ProcessData& data, const float* channels[2]) const;
   void reportGainReduction(vst3::IParameterChanges* queues);
   vst3::tresult loadRecord(vst3::IBStream* state);
 
@@ -122,10 +132,14 @@ private:
   vst3::IComponentHandler* handler = nullptr;
   float sampleRate = 44100.0f;
   std::atomic<bool> processing{false};
+  /// The key bus, off until the host activates it (main thread; the audio thread reads it).
+  std::atomic<bool> keyBusActive{false};
+  /// Zeros for a key channel the host flags silent, a block of the set-up's largest each.
+  std::vector<float> silentKey;
   /// While a state is restored: the host reads the values itself afterwards.
   bool restoring = false;
   /// Per parameter index, whether the user's gesture is open (main thread).
-  bool editing[kNumParameters] = {};
+  bool editing[kKeyControlIndex + 1] = {};
   float lastGainReduction = -1.0f;
   ParameterChange changes[kMaxChanges];
 };

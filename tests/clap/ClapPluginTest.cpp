@@ -277,10 +277,11 @@ TEST(ClapPlugin, TheParametersAreTheRealUnitSet) {
       {6, "Makeup", -20, 20, 0, kIsAutomatable},
       {7, "Mode", 0, 1, 0, kIsAutomatable | kIsStepped | kIsEnum},
       {8, "Meter Mode", 0, 2, 2, kIsAutomatable | kIsStepped | kIsEnum},
+      {9, "Key", 0, 1, 0, kIsAutomatable | kIsStepped | kIsEnum},
       {18, "Gain Reduction", 0, 60, 0, kIsReadonly},
   };
-  ASSERT_EQ(host.params->count(host.plugin), 9u);
-  for (uint32_t i = 0; i < 9; ++i) {
+  ASSERT_EQ(host.params->count(host.plugin), 10u);
+  for (uint32_t i = 0; i < 10; ++i) {
     clap::ParamInfo info{};
     ASSERT_TRUE(host.params->get_info(host.plugin, i, &info));
     EXPECT_EQ(info.id, rows[i].id);
@@ -292,7 +293,7 @@ TEST(ClapPlugin, TheParametersAreTheRealUnitSet) {
     EXPECT_NEAR(host.value(info.id), rows[i].def, 1e-4) << rows[i].name;
   }
   clap::ParamInfo info{};
-  EXPECT_FALSE(host.params->get_info(host.plugin, 9, &info));
+  EXPECT_FALSE(host.params->get_info(host.plugin, 10, &info));
   double v = 0;
   EXPECT_FALSE(host.params->get_value(host.plugin, 0, &v));  // Internal Use is not exposed
 }

@@ -104,7 +104,9 @@ struct SideBySide {
         fastLeft(kMaxBlock),
         fastRight(kMaxBlock),
         refLeft(kMaxBlock),
-        refRight(kMaxBlock) {}
+        refRight(kMaxBlock),
+        keyLeft(kMaxBlock),
+        keyRight(kMaxBlock) {}
 
   void setControl(int index, double value) {
     for (CVeltranMeteredProcessor* e : {&fast, &reference}) e->compressor.setControl(index, value);
@@ -119,12 +121,19 @@ struct SideBySide {
   }
 
   /// Processes the n frames in inLeft and inRight through both; true if they agree bit for bit.
-  ::testing::AssertionResult process(int n) {
+  /// Keyed, the detectors of both listen to keyLeft and keyRight.
+  ::testing::AssertionResult process(int n, bool keyed = false) {
     float* ins[2] = {inLeft.data(), inRight.data()};
     float* fastOuts[2] = {fastLeft.data(), fastRight.data()};
     float* refOuts[2] = {refLeft.data(), refRight.data()};
-    plain.process(reference, ins, refOuts, n);
-    fast.process(ins, fastOuts, n);
+    const float* key[2] = {keyLeft.data(), keyRight.data()};
+    if (keyed) {
+      plain.process(reference, ins, key, refOuts, n);
+      fast.process(ins, key, fastOuts, n);
+    } else {
+      plain.process(reference, ins, refOuts, n);
+      fast.process(ins, fastOuts, n);
+    }
     const bool same = sameBits(fastLeft.data(), refLeft.data(), n) &&
                       sameBits(fastRight.data(), refRight.data(), n) &&
                       sameMeters(fast.meters(), plain.meters());
@@ -134,7 +143,7 @@ struct SideBySide {
   static constexpr int kMaxBlock = 4096;
   CVeltranMeteredProcessor fast{44100.0f}, reference{44100.0f};
   CVeltranReferenceLoop plain;
-  std::vector<float> inLeft, inRight, fastLeft, fastRight, refLeft, refRight;
+  std::vector<float> inLeft, inRight, fastLeft, fastRight, refLeft, refRight, keyLeft, keyRight;
 };
 
 TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
@@ -175,6 +184,82 @@ TEST(ProcessIdentity, BlockLoopMatchesThePerFrameReferenceBitForBit) {
     ASSERT_TRUE(pair.process(n)) << "block " << blocks << " at frame " << done;
     done += n;
     ++blocks;
+  }
+}
+
+/// The detector on a key of its own (varied material, non-finite and subnormal values among it),
+/// now and then switched off for a block as a user switches Key back to Internal: the block loop
+/// matches the per-frame reference bit for bit.
+TEST(ProcessIdentity, KeyedBlockLoopMatchesTheKeyedPerFrameReference) {
+  SideBySide pair;
+  for (int c = 0; c < CVeltranCompressor::kNumControls; ++c) pair.setControl(c, 0.5);
+  VariedSignal signal(31), key(32);
+  std::mt19937 random(5);
+  long long done = 0;
+  for (int b = 0; done < 90LL * 48000; ++b) {
+    const unsigned action = random() % 16;
+    if (action < 5) pair.setControl(static_cast<int>(action), controlValue(random));
+    if (action == 5) pair.setBypass(random() % 6 == 0 ? 1.0f : 0.0f);
+    if (action == 6) pair.setMakeupGain(0.1f + 0.2f * static_cast<float>(random() % 16));
+    const int sizes[] = {1, 3, 64, 512, 4096, static_cast<int>(random() % SideBySide::kMaxBlock) + 1};
+    const int n = sizes[random() % 6];
+    signal.render(pair.inLeft.data(), pair.inRight.data(), n);
+    key.render(pair.keyLeft.data(), pair.keyRight.data(), n);
+    ASSERT_TRUE(pair.process(n, random() % 8 != 0)) << "block " << b << " at frame " << done;
+    done += n;
+  }
+}
+
+/// A key that is the main input itself, in place (the key, the inputs and the outputs one
+/// buffer), renders exactly what the loop without a key renders: outputs and meters, for varied
+/// and drum-like material, in both detector modes, at each block plan.
+TEST(ProcessIdentity, KeyEqualToTheInputsInPlaceRendersAsWithoutAKey) {
+  enum Material { kVaried, kDrums };
+  const int plans[][3] = {{1, 1, 1},       {3, 3, 3},          {64, 64, 64},
+                          {512, 512, 512}, {4096, 4096, 4096}, {61, 1031, 3}};
+  for (const Material material : {kVaried, kDrums}) {
+    for (const double mode : {0.0, 1.0}) {
+      for (const auto& plan : plans) {
+        CVeltranMeteredProcessor plainLoop(48000.0f), keyed(48000.0f);
+        for (CVeltranMeteredProcessor* p : {&plainLoop, &keyed}) {
+          p->compressor.setControl(CVeltranCompressor::kMode, mode);
+          p->compressor.setControl(CVeltranCompressor::kThreshold, 0.4);
+          p->compressor.setControl(CVeltranCompressor::kRatio, 0.7);
+          p->compressor.setControl(CVeltranCompressor::kAttack, 0.2);
+          p->compressor.setControl(CVeltranCompressor::kRelease, 0.2);
+          p->setMakeupGain(1.5f);
+        }
+        VariedSignal varied(material == kVaried ? 3 : 4);
+        std::mt19937 random(8);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        std::vector<float> left(4096), right(4096), expectLeft(4096), expectRight(4096);
+        long long done = 0;
+        for (int b = 0; done < 20 * 48000; ++b) {
+          const int n = plan[b % 3];
+          if (material == kVaried) {
+            varied.render(left.data(), right.data(), n);
+          } else {
+            // A hit every quarter second, decaying over a few milliseconds, over a faint bed.
+            for (int i = 0; i < n; ++i) {
+              const long long t = (done + i) % 12000;
+              const float hit = 0.9f * std::exp(-static_cast<float>(t) / 600.0f);
+              left[i] = hit * noise(random) + 1e-3f * noise(random);
+              right[i] = 0.7f * hit * noise(random) + 1e-3f * noise(random);
+            }
+          }
+          const float* ins[2] = {left.data(), right.data()};
+          float* expected[2] = {expectLeft.data(), expectRight.data()};
+          plainLoop.process(ins, expected, n);
+          float* inPlace[2] = {left.data(), right.data()};
+          keyed.process(ins, ins, inPlace, n);
+          ASSERT_TRUE(sameBits(left.data(), expectLeft.data(), n) &&
+                      sameBits(right.data(), expectRight.data(), n) &&
+                      sameMeters(keyed.meters(), plainLoop.meters()))
+              << "material " << material << ", mode " << mode << ", plan " << plan[0] << ": block " << b;
+          done += n;
+        }
+      }
+    }
   }
 }
 

@@ -33,6 +33,10 @@ struct RecordingLink : CVeltranHostLink {
   }
   void showProgramName() override { calls.push_back({LinkCall::programName, 0, 0}); }
   bool remoteReadout(int index, float& value) override {
+    if (index == kKeyRoutedReadout && remoteKeyRouted >= 0.0f) {
+      value = remoteKeyRouted;
+      return true;
+    }
     if (!remote || index < kNeedleMeterReadout || index > kRightTubeReadout) return false;
     value = 0.125f * static_cast<float>(index);
     return true;
@@ -41,12 +45,13 @@ struct RecordingLink : CVeltranHostLink {
   CVeltranEffect* effect = nullptr;
   std::vector<LinkCall> calls;
   bool remote = false;
+  float remoteKeyRouted = -1.0f;  // the routing read-out this link answers; none while negative
 };
 
-/// A core with its table defined and the factory program applied, at 48 kHz; the link's record
-/// starts empty.
+/// A core with its table defined and the factory program applied, at 48 kHz (without a key input
+/// unless asked); the link's record starts empty.
 struct Core {
-  explicit Core(float rate = 48000.0f) : effect(link, rate) {
+  explicit Core(float rate = 48000.0f, KeyInput key = KeyInput::none) : effect(link, rate, key) {
     link.effect = &effect;
     effect.defineAll();
     effect.loadFactoryProgram();
@@ -54,6 +59,11 @@ struct Core {
   }
   RecordingLink link;
   CVeltranEffect effect;
+};
+
+/// A core of a format with a key input.
+struct KeyedCore : Core {
+  KeyedCore() : Core(48000.0f, KeyInput::stereo) {}
 };
 
 inline bool sameBits(float a, float b) {

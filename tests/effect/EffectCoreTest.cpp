@@ -181,4 +181,140 @@ TEST(EffectCore, GainReductionReadsTheFollowerInDecibels) {
   }
 }
 
+/// The key control's rule: any finite position, stored as 1 from 0.5 up and shown as stored;
+/// non-finite ones refused and shown nowhere. Its texts follow.
+TEST(KeyControl, TakesFinitePositionsAsInternalOrExternal) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float position;
+    bool taken;
+    float stored;  // after starting at 0
+  } cases[] = {{0.0f, true, 0.0f},
+               {0.49999997f, true, 0.0f},
+               {0.5f, true, 1.0f},
+               {1.0f, true, 1.0f},
+               {7.0f, true, 1.0f},
+               {-2.0f, true, 0.0f},
+               {-0.0f, true, 0.0f},
+               {1e30f, true, 1.0f},
+               {inf, false, 0.0f},
+               {-inf, false, 0.0f},
+               {std::numeric_limits<float>::quiet_NaN(), false, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    KeyedCore core;
+    EXPECT_EQ(core.effect.acceptsParameter(kKeyControlIndex, c.position), c.taken);
+    EXPECT_EQ(core.effect.setParameter(kKeyControlIndex, c.position), c.taken);
+    EXPECT_TRUE(sameBits(core.effect.getParameter(kKeyControlIndex), c.stored));
+    const std::vector<LinkCall> shown = {{LinkCall::show, kKeyControlIndex, c.stored}};
+    EXPECT_EQ(core.link.calls, c.taken ? shown : std::vector<LinkCall>{});
+    char name[32] = "", label[32] = "x", display[32] = "";
+    core.effect.getParameterName(kKeyControlIndex, name);
+    core.effect.getParameterLabel(kKeyControlIndex, label);
+    core.effect.getParameterDisplay(kKeyControlIndex, display);
+    EXPECT_STREQ(name, "Key");
+    EXPECT_STREQ(label, "");
+    EXPECT_STREQ(display, c.stored == 1.0f ? "External" : "Internal");
+  }
+
+  // Without the key input, index 9 is what it always was: refused, no texts, position 0.
+  Core plain;
+  EXPECT_FALSE(plain.effect.setParameter(kKeyControlIndex, 1.0f));
+  EXPECT_FALSE(plain.effect.acceptsParameter(kKeyControlIndex, 1.0f));
+  EXPECT_EQ(plain.effect.getParameter(kKeyControlIndex), 0.0f);
+  EXPECT_EQ(plain.effect.getParameter(kKeyRoutedReadout), 0.0f);
+  char untouched[32] = "untouched";
+  plain.effect.getParameterName(kKeyControlIndex, untouched);
+  EXPECT_STREQ(untouched, "untouched");
+  EXPECT_FALSE(plain.effect.hasKeyControl());
+  plain.effect.keyStatusText(untouched);
+  EXPECT_STREQ(untouched, "");
+  EXPECT_TRUE(plain.link.calls.empty());
+}
+
+/// The key's path through the split-block process: External with a key routed renders what the
+/// processor renders with that key, Internal (or no key routed) what it renders without one, and
+/// a change of Key inside a block lands at its frame.
+TEST(KeyControl, TheDetectorListensToTheKeyFromTheChangesFrame) {
+  Signal main(2048), key(2048), quiet(2048);
+  for (int i = 0; i < 2048; ++i) {
+    main.left[i] *= 0.05f;
+    main.right[i] *= 0.05f;
+  }
+  const float* keyChannels[2] = {key.left.data(), key.right.data()};
+  const float* const noChannel[2] = {key.left.data(), nullptr};
+
+  // The reference: the processor itself, the key given for frames 300 to 1500 only.
+  Core reference;
+  Signal expected = main;
+  auto run = [&](int from, int to, bool keyed) {
+    const float* k[2] = {key.left.data() + from, key.right.data() + from};
+    CVeltranMeteredProcessor& audio = const_cast<CVeltranMeteredProcessor&>(reference.effect.audioPath());
+    if (keyed)
+      audio.process(expected.inputs(from), k, expected.outputs(from), to - from);
+    else
+      audio.process(expected.inputs(from), expected.outputs(from), to - from);
+  };
+  run(0, 300, false);
+  run(300, 1024, true);
+  run(1024, 1500, true);
+  run(1500, 2048, false);
+
+  KeyedCore split;
+  const ParameterChange on[] = {{300, kKeyControlIndex, 0.9f}};
+  const ParameterChange off[] = {{476, kKeyControlIndex, 0.1f}};
+  split.effect.process(main.inputs(0), keyChannels, main.outputs(0), 1024, on, 1);
+  const float* keyLater[2] = {key.left.data() + 1024, key.right.data() + 1024};
+  split.effect.process(main.inputs(1024), keyLater, main.outputs(1024), 1024, off, 1);
+  expectSameRender(main, expected, split, reference);
+  EXPECT_TRUE(split.effect.keyRouted());
+
+  // External without a key routed (none, or a channel missing): the detector stays on the
+  // inputs, and the core says so.
+  for (const float* const* missing : {static_cast<const float* const*>(nullptr), noChannel}) {
+    KeyedCore unrouted;
+    Core internal;
+    Signal a = quiet, b = quiet;
+    unrouted.effect.setParameter(kKeyControlIndex, 1.0f);
+    unrouted.effect.process(a.inputs(0), missing, a.outputs(0), 2048, nullptr, 0);
+    internal.effect.process(b.inputs(0), b.outputs(0), 2048);
+    expectSameRender(a, b, unrouted, internal);
+    EXPECT_FALSE(unrouted.effect.keyRouted());
+    EXPECT_EQ(unrouted.effect.getParameter(kKeyRoutedReadout), 0.0f);
+  }
+}
+
+/// The status line's text for each state of Key and of the routing, this core's own or answered
+/// by the link (a UI apart from its plug-in).
+TEST(KeyControl, StatusTextNamesAMissingKey) {
+  const struct {
+    float key;
+    bool routed;         // the core's own last block
+    float remoteRouted;  // the link's read-out; negative for none
+    const char* text;
+  } cases[] = {
+      {0.0f, true, -1.0f, "Key : Internal"},
+      {0.0f, false, -1.0f, "Key : Internal"},
+      {1.0f, true, -1.0f, "Key : External"},
+      {1.0f, false, -1.0f, "Key : External (no signal routed)"},
+      {1.0f, true, 0.0f, "Key : External (no signal routed)"},
+      {1.0f, false, 1.0f, "Key : External"},
+      {0.0f, false, 0.0f, "Key : Internal"},
+  };
+  for (const auto& c : cases) {
+    KeyedCore core;
+    core.effect.setParameter(kKeyControlIndex, c.key);
+    core.link.remoteKeyRouted = c.remoteRouted;
+    std::vector<float> silence(64);
+    const float* channels[2] = {silence.data(), silence.data()};
+    float* outs[2] = {silence.data(), silence.data()};
+    core.effect.process(channels, c.routed ? channels : nullptr, outs, 64, nullptr, 0);
+    EXPECT_EQ(core.effect.getParameter(kKeyRoutedReadout), c.routed ? 1.0f : 0.0f);
+    char text[256];
+    core.effect.keyStatusText(text);
+    EXPECT_STREQ(text, c.text) << c.key << " " << c.routed << " " << c.remoteRouted;
+    EXPECT_TRUE(core.effect.hasKeyControl());
+  }
+}
+
 }  // namespace

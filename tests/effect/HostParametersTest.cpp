@@ -27,9 +27,10 @@ TEST(HostParameters, TheExposedSetInPlainUnits) {
       {6, "Makeup", "dB", -20, 20, 0, 0, kAutomatable},
       {7, "Mode", "", 0, 1, 0, 1, kAutomatable | kIsList},
       {8, "Meter Mode", "", 0, 2, 2, 2, kAutomatable | kIsList},
+      {kKeyId, "Key", "", 0, 1, 0, 1, kAutomatable | kIsList},
       {kGainReductionId, "Gain Reduction", "dB", 0, 60, 0, 0, kReadOnly},
   };
-  ASSERT_EQ(count(), 9);
+  ASSERT_EQ(count(), 10);
   for (int i = 0; i < count(); ++i) {
     const HostParameter& p = *at(i);
     SCOPED_TRACE(p.name);
@@ -45,7 +46,8 @@ TEST(HostParameters, TheExposedSetInPlainUnits) {
     EXPECT_EQ(p.flags, expected[i].flags);
   }
   EXPECT_EQ(byId(0), nullptr) << "Internal Use is not exposed";
-  EXPECT_EQ(at(9), nullptr);
+  EXPECT_EQ(byId(kKeyId)->index, kKeyControlIndex);
+  EXPECT_EQ(at(10), nullptr);
 }
 
 // A plain value is what the engine makes of the position: the ratio it applies, its times in ms,
@@ -75,6 +77,12 @@ TEST(HostParameters, PlainValuesAreTheEnginesUnitsAndMapBack) {
   EXPECT_EQ(positionOf(*byId(kMeterMode), 1.4), 0.5f);  // the nearest entry
   EXPECT_EQ(plainOf(*byId(kMeterMode), 1.0f), 2.0);
   EXPECT_EQ(positionOf(*byId(kMode), 1.0), 1.0f);
+  // Key's plain values are its positions, the rule's 0.5 deciding between them.
+  const HostParameter& key = *byId(kKeyId);
+  EXPECT_EQ(plainOf(key, 0.49f), 0.0);
+  EXPECT_EQ(plainOf(key, 0.5f), 1.0);
+  EXPECT_EQ(positionOf(key, 0.7), 1.0f);
+  EXPECT_EQ(positionOf(key, -3.0), 0.0f);
   EXPECT_EQ(positionOf(*byId(kThreshold), 12.0), 0.0f);                  // clamped into the range
   EXPECT_TRUE(std::isnan(positionOf(*byId(kThreshold), std::nan(""))));  // for the core to refuse
 }
@@ -87,7 +95,8 @@ TEST(HostParameters, TextsBothWays) {
   } shown[] = {{kThreshold, -12.5, "-12.5"}, {kRatio, 4, "4.00"},
                {kAttack, 10, "10.0"},        {kMakeup, 0, "0.0"},
                {kBypass, 1, "On"},           {kMode, 0, "RMS"},
-               {kMeterMode, 2, "GR"},        {kGainReductionId, 6.02, "6.0"}};
+               {kMeterMode, 2, "GR"},        {kGainReductionId, 6.02, "6.0"},
+               {kKeyId, 0, "Internal"},      {kKeyId, 1, "External"}};
   for (const auto& c : shown) {
     char text[16];
     ASSERT_TRUE(toText(*byId(c.id), c.plain, text, sizeof text));
@@ -102,13 +111,24 @@ TEST(HostParameters, TextsBothWays) {
     bool read;
     double plain;
   } typed[] = {
-      {kThreshold, "-12 dB", true, -12}, {kThreshold, " -12.5db ", true, -12.5},
-      {kThreshold, "-100", true, -60},   {kThreshold, "12 ms", false, 0},
-      {kThreshold, "loud", false, 0},    {kThreshold, "", false, 0},
-      {kRatio, "4:1", true, 4},          {kRatio, "4 :1", true, 4},
-      {kMode, "peak", true, 1},          {kMode, "1", true, 1},
-      {kMeterMode, " Out", true, 1},     {kMeterMode, "GRR", false, 0},
-      {kBypass, "ON", true, 1},          {kAttack, "inf", false, 0},
+      {kThreshold, "-12 dB", true, -12},
+      {kThreshold, " -12.5db ", true, -12.5},
+      {kThreshold, "-100", true, -60},
+      {kThreshold, "12 ms", false, 0},
+      {kThreshold, "loud", false, 0},
+      {kThreshold, "", false, 0},
+      {kRatio, "4:1", true, 4},
+      {kRatio, "4 :1", true, 4},
+      {kMode, "peak", true, 1},
+      {kMode, "1", true, 1},
+      {kMeterMode, " Out", true, 1},
+      {kMeterMode, "GRR", false, 0},
+      {kBypass, "ON", true, 1},
+      {kAttack, "inf", false, 0},
+      {kKeyId, "external", true, 1},
+      {kKeyId, "Internal ", true, 0},
+      {kKeyId, "0", true, 0},
+      {kKeyId, "sidechain", false, 0},
   };
   for (const auto& c : typed) {
     SCOPED_TRACE(c.text);
@@ -129,6 +149,14 @@ TEST(HostParameters, TheCoreSetsAndReadsThemThroughItsRule) {
   EXPECT_EQ(core.effect.getParameter(kThreshold), 0.5f);
   EXPECT_FALSE(core.effect.setPlainValue(kGainReductionId, 6.0));
   EXPECT_FALSE(core.effect.setPlainValue(0, 1.0));  // Internal Use has no id
+  EXPECT_FALSE(core.effect.setPlainValue(kKeyId, 1.0)) << "no key control without the key input";
+
+  KeyedCore keyed;
+  EXPECT_TRUE(keyed.effect.setPlainValue(kKeyId, 1.0));
+  EXPECT_EQ(keyed.effect.getParameter(kKeyControlIndex), 1.0f);
+  EXPECT_EQ(keyed.effect.getPlainValue(kKeyId), 1.0);
+  EXPECT_TRUE(keyed.effect.setPlainValue(kKeyId, 0.2));
+  EXPECT_EQ(keyed.effect.getPlainValue(kKeyId), 0.0);
 
   // The read-only output follows the reduction follower.
   std::vector<float> loud(4800, 0.9f), out(4800);

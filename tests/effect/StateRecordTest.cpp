@@ -11,9 +11,12 @@ namespace {
 
 using namespace core_test;
 
+/// A core's record: version 2 (with the key control) for a core with the key input, else 1.
 std::vector<unsigned char> savedState(Core& core) {
+  const std::size_t size = core.effect.hasKeyInput() ? staterecord::kSize : staterecord::kVersion1Size;
   std::vector<unsigned char> bytes(staterecord::kSize);
-  EXPECT_EQ(core.effect.saveState(bytes.data(), bytes.size()), staterecord::kSize);
+  EXPECT_EQ(core.effect.saveState(bytes.data(), bytes.size()), size);
+  bytes.resize(size);
   return bytes;
 }
 
@@ -43,9 +46,22 @@ TEST(StateRecord, BeginsWithThePresetFileThenTheVersionedTail) {
   encodePresetFile(record, prg);
   EXPECT_EQ(0, std::memcmp(bytes.data(), prg, sizeof prg));
   const unsigned char tail[] = {0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(bytes.size(), kPresetFileSize + sizeof tail);
   EXPECT_EQ(0, std::memcmp(bytes.data() + kPresetFileSize, tail, sizeof tail));
-  unsigned char small[staterecord::kSize - 1];
+  unsigned char small[staterecord::kVersion1Size - 1];
   EXPECT_EQ(core.effect.saveState(small, sizeof small), 0u);
+
+  // With the key input: version 2, the key control after the version fields, the same program.
+  KeyedCore keyed;
+  change(keyed);
+  ASSERT_TRUE(keyed.effect.setParameter(kKeyControlIndex, 1.0f));
+  const std::vector<unsigned char> v2 = savedState(keyed);
+  EXPECT_EQ(0, std::memcmp(v2.data(), prg, sizeof prg));
+  const unsigned char keyedTail[] = {0, 0, 0, 12, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(v2.size(), kPresetFileSize + sizeof keyedTail);
+  EXPECT_EQ(0, std::memcmp(v2.data() + kPresetFileSize, keyedTail, sizeof keyedTail));
+  unsigned char smallForKey[staterecord::kSize - 1];
+  EXPECT_EQ(keyed.effect.saveState(smallForKey, sizeof smallForKey), 0u);
 }
 
 TEST(StateRecord, ARestoreBringsBackThePositionsAndTheNameWithoutAutomation) {
@@ -71,26 +87,28 @@ TEST(StateRecord, ARestoreBringsBackThePositionsAndTheNameWithoutAutomation) {
 }
 
 TEST(StateRecord, ReadsABarePresetRecordAndLaterVersions) {
-  Core source;
+  KeyedCore source;
   change(source);
+  source.effect.setParameter(kKeyControlIndex, 1.0f);
   const std::vector<unsigned char> record = savedState(source);
 
   std::vector<unsigned char> bare(record.begin(), record.begin() + kPresetFileSize);
   bare[0] = bare[1] = bare[2] = bare[3] = 0;  // a preset file's tag is never judged
 
-  // Version 3, readable by version 1 readers, with twelve bytes of fields this reader skips and
-  // bytes after the tail.
+  // Version 3, readable by version 1 readers: version 2's key control, then twelve bytes of
+  // fields this reader skips, and bytes after the tail.
   std::vector<unsigned char> later = record;
   later.insert(later.end(), 12, 0xab);
-  putBigEndian(later, kPresetFileSize, 8 + 12);
+  putBigEndian(later, kPresetFileSize, 12 + 12);
   putBigEndian(later, kPresetFileSize + 4, 3);
   std::vector<unsigned char> padded = later;
   padded.insert(padded.end(), 5, 0xcd);
 
   for (const auto* bytes : {&bare, &later, &padded}) {
-    Core core;
+    KeyedCore core;
     ASSERT_TRUE(core.effect.loadState(bytes->data(), bytes->size())) << bytes->size() << " bytes";
     EXPECT_EQ(core.effect.getParameter(kRatio), source.effect.getParameter(kRatio));
+    EXPECT_EQ(core.effect.getParameter(kKeyControlIndex), bytes == &bare ? 0.0f : 1.0f);
     char name[32];
     core.effect.getProgramName(name);
     EXPECT_STREQ(name, "Drum Bus");
@@ -125,7 +143,8 @@ TEST(StateRecord, RefusesWhatItCannotReadAndChangesNothing) {
       {"a tail longer than the record", edited([](auto& b) { putBigEndian(b, 72, 9); })},
       {"another effect's tag", edited([](auto& b) { b[0] ^= 0x20; })},
       {"version 0 with a tail", edited([](auto& b) { putBigEndian(b, 76, 0); })},
-      {"readable from version 2 on", edited([](auto& b) { putBigEndian(b, 80, 2); })},
+      {"readable from version 3 on", edited([](auto& b) { putBigEndian(b, 80, 3); })},
+      {"version 2 without its key control", edited([](auto& b) { putBigEndian(b, 76, 2); })},
       {"a NaN position", withValue(kMakeup, std::numeric_limits<float>::quiet_NaN())},
       {"a ratio the engine cannot take", withValue(kRatio, std::numeric_limits<float>::infinity())},
   };
@@ -139,6 +158,65 @@ TEST(StateRecord, RefusesWhatItCannotReadAndChangesNothing) {
     EXPECT_STREQ(name, "Factory Setting");
     EXPECT_TRUE(core.link.calls.empty());
   }
+}
+
+/// The key control in the record: a round trip both ways; records without it (version 1, a bare
+/// preset record) and the program store's presets leave Key as it is; a key value other than 0 or
+/// 1 refuses the record whole; and a core without the key input reads a version 2 record's
+/// program and ignores the key.
+TEST(StateRecord, TheKeyControlInVersion2) {
+  for (const float key : {0.0f, 1.0f}) {
+    KeyedCore saved, restored;
+    change(saved);
+    saved.effect.setParameter(kKeyControlIndex, key);
+    restored.effect.setParameter(kKeyControlIndex, 1.0f - key);
+    const std::vector<unsigned char> bytes = savedState(saved);
+    ASSERT_TRUE(restored.effect.loadState(bytes.data(), bytes.size()));
+    EXPECT_EQ(restored.effect.getParameter(kKeyControlIndex), key);
+    EXPECT_EQ(restored.effect.getParameter(kRatio), saved.effect.getParameter(kRatio));
+
+    // The host keeps the values itself: the key too stays.
+    KeyedCore nameOnly;
+    nameOnly.effect.setParameter(kKeyControlIndex, 1.0f - key);
+    ASSERT_TRUE(nameOnly.effect.loadState(bytes.data(), bytes.size(), StateScope::programNameOnly));
+    EXPECT_EQ(nameOnly.effect.getParameter(kKeyControlIndex), 1.0f - key);
+  }
+
+  Core plain;
+  change(plain);
+  const std::vector<unsigned char> v1 = savedState(plain);
+  const std::vector<unsigned char> bare(v1.begin(), v1.begin() + kPresetFileSize);
+  for (const auto* bytes : {&v1, &bare}) {
+    KeyedCore core;
+    core.effect.setParameter(kKeyControlIndex, 1.0f);
+    ASSERT_TRUE(core.effect.loadState(bytes->data(), bytes->size()));
+    EXPECT_EQ(core.effect.getParameter(kRatio), plain.effect.getParameter(kRatio));
+    EXPECT_EQ(core.effect.getParameter(kKeyControlIndex), 1.0f) << bytes->size() << " bytes";
+  }
+  KeyedCore preset;
+  preset.effect.setParameter(kKeyControlIndex, 1.0f);
+  preset.effect.loadFactoryProgram();
+  EXPECT_EQ(preset.effect.getParameter(kKeyControlIndex), 1.0f) << "a program leaves Key";
+
+  KeyedCore source;
+  change(source);
+  source.effect.setParameter(kKeyControlIndex, 1.0f);
+  const std::vector<unsigned char> good = savedState(source);
+  for (const std::uint32_t bad : {2u, 0xffffffffu, 0x100u}) {
+    std::vector<unsigned char> bytes = good;
+    putBigEndian(bytes, 84, bad);
+    KeyedCore core;
+    EXPECT_FALSE(core.effect.loadState(bytes.data(), bytes.size())) << bad;
+    EXPECT_EQ(core.effect.getParameter(kKeyControlIndex), 0.0f);
+    EXPECT_EQ(core.effect.getParameter(kThreshold), 0.0f);
+    EXPECT_TRUE(core.link.calls.empty());
+  }
+
+  Core withoutKey;
+  ASSERT_TRUE(withoutKey.effect.loadState(good.data(), good.size()));
+  EXPECT_EQ(withoutKey.effect.getParameter(kRatio), source.effect.getParameter(kRatio));
+  EXPECT_EQ(withoutKey.effect.getParameter(kKeyControlIndex), 0.0f);
+  EXPECT_EQ(savedState(withoutKey).size(), staterecord::kVersion1Size);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST(LV2State, TheSessionKeepsTheNameTheUISent) {
   ASSERT_EQ(session.values.count(key), 1u);
   const Session::Value& stored = session.values[key];
   EXPECT_EQ(stored.type, UridMap::mapUri(&map, LV2_ATOM__Chunk));
-  ASSERT_EQ(stored.bytes.size(), staterecord::kSize);
+  ASSERT_EQ(stored.bytes.size(),
+            first.plugin.core().hasKeyInput() ? staterecord::kSize : staterecord::kVersion1Size);
   PresetRecord record{};
   ASSERT_TRUE(decodePresetFile(stored.bytes.data(), kPresetFileSize, record))
       << "a preset file's bytes first";

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -131,6 +132,54 @@ std::vector<float> testSignal(int frames, int channel) {
   return s;
 }
 
+// A steady sine of amplitude dB (dBFS) at hz.
+std::vector<float> sine(int frames, double hz, double rate, double db) {
+  const double amplitude = std::pow(10.0, db / 20.0);
+  std::vector<float> s(frames);
+  for (int i = 0; i < frames; ++i)
+    s[i] = static_cast<float>(amplitude * std::sin(2 * 3.14159265358979323846 * hz * i / rate));
+  return s;
+}
+
+double rmsDb(const float* x, int frames) {
+  double sum = 0;
+  for (int i = 0; i < frames; ++i) sum += double(x[i]) * x[i];
+  return 10.0 * std::log10(sum / frames);
+}
+
+/// The gain (dB) of Veltran's static curve for a steady sine of amplitude db dBFS at the
+/// detector, the rule tests/tools/vsthost_tests.sh (curve_known) checks the measured curves
+/// against: the detector's level is L - 9.031 dB (RMS) or L / 2 - 7.982 dB (Peak); with threshold
+/// T and slope S = (ratio - 1) / ratio the gain is 0 up to T - 1, the quadratic knee
+/// -0.25 S (e - T + 1)^2 up to T + 1, and S (T - e) above.
+double staticCurveGainDb(bool peak, double db, double thresholdDb, double slope) {
+  const double e = peak ? db / 2 - 7.9818 : db - 9.0309;
+  if (e <= thresholdDb - 1) return 0.0;
+  if (e >= thresholdDb + 1) return slope * (thresholdDb - e);
+  return -0.25 * slope * (e - thresholdDb + 1) * (e - thresholdDb + 1);
+}
+
+/// A key bus as a host passes it: numChannels channels, their pointers, the silence flags.
+struct KeyBus {
+  KeyBus(const float* left, const float* right, int32 channels = 2, uint64 silence = 0) {
+    pointers[0] = const_cast<float*>(left);
+    pointers[1] = const_cast<float*>(right);
+    bus.numChannels = channels;
+    bus.silenceFlags = silence;
+    bus.channelBuffers32 = pointers;
+  }
+  KeyBus(const KeyBus& other)
+      : KeyBus(other.pointers[0], other.pointers[1], other.bus.numChannels, other.bus.silenceFlags) {
+    if (!other.bus.channelBuffers32) bus.channelBuffers32 = nullptr;
+  }
+  float* pointers[2];
+  AudioBusBuffers bus{};
+};
+
+// The Key control's id, and its two positions.
+constexpr ParamID kKey = 9;
+constexpr double kInternal = 0.0, kExternal = 1.0;
+
 class Vst3Effect : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -179,26 +228,61 @@ protected:
     ASSERT_EQ(processor->setProcessing(1), kResultOk);
   }
 
-  /// One block through the main buses; returns the output's silence flags.
+  /// One block through the main buses, and the key's bus after them when keyBus is set; returns
+  /// the output's silence flags.
   uint64 run(const float* left, const float* right, float* outLeft, float* outRight, int frames,
              Changes* in = nullptr, Changes* out = nullptr) {
     float* ins[2] = {const_cast<float*>(left), const_cast<float*>(right)};
     float* outs[2] = {outLeft, outRight};
-    AudioBusBuffers input{}, output{};
-    input.numChannels = output.numChannels = 2;
-    input.channelBuffers32 = ins;
+    AudioBusBuffers inputs[2] = {}, output{};
+    inputs[0].numChannels = output.numChannels = 2;
+    inputs[0].channelBuffers32 = ins;
     output.channelBuffers32 = outs;
+    if (keyBus) inputs[1] = *keyBus;
     ProcessData data{};
     data.processMode = kOffline;
     data.symbolicSampleSize = kSample32;
     data.numSamples = frames;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &input;
+    data.numInputs = keyBus ? 2 : 1;
+    data.numOutputs = 1;
+    data.inputs = inputs;
     data.outputs = &output;
     data.inputParameterChanges = in;
     data.outputParameterChanges = out;
     EXPECT_EQ(processor->process(data), kResultOk);
     return output.silenceFlags;
+  }
+
+  /// A new instance in place of the fixture's.
+  void renew() {
+    processor.reset();
+    controller.reset();
+    if (component) component->terminate();
+    component = create();
+    ASSERT_TRUE(component);
+    processor = component.query<IAudioProcessor>();
+    controller = component.query<IEditController>();
+  }
+
+  /// frames of left and right through the effect in blocks of block frames, first's changes at
+  /// the start, the key's bus (if any) running alongside; the output's two channels one after
+  /// the other.
+  std::vector<float> render(const std::vector<float>& left, const std::vector<float>& right, int block,
+                            Changes* first, const KeyBus* key = nullptr) {
+    const int frames = static_cast<int>(left.size());
+    std::vector<float> out(2 * frames);
+    for (int done = 0; done < frames; done += block) {
+      const int n = std::min(block, frames - done);
+      KeyBus here = key ? *key : KeyBus(nullptr, nullptr);
+      if (key && key->bus.channelBuffers32)
+        for (int c = 0; c < 2; ++c)
+          if (here.pointers[c]) here.pointers[c] += done;
+      keyBus = key ? &here.bus : nullptr;
+      run(left.data() + done, right.data() + done, out.data() + done, out.data() + frames + done, n,
+          done == 0 ? first : nullptr);
+      keyBus = nullptr;
+    }
+    return out;
   }
 
   std::string text(ParamID id, double value) {
@@ -207,6 +291,8 @@ protected:
     return toUtf8(s, 128);
   }
 
+  /// The key's bus as run passes it, or null for the main buses alone.
+  const AudioBusBuffers* keyBus = nullptr;
   DynamicLibrary library;
   Vst3Ptr<IPluginFactory> factory;
   Vst3Ptr<IComponent> component;
@@ -214,24 +300,11 @@ protected:
   Vst3Ptr<IEditController> controller;
 };
 
-TEST_F(Vst3Effect, OneObjectServesComponentAndControllerWithOneStereoBusEachWay) {
+TEST_F(Vst3Effect, OneObjectServesComponentAndController) {
   TUID controllerId{};
   EXPECT_EQ(component->getControllerClassId(controllerId), kResultFalse);
   Vst3Ptr<FUnknown> a = component.query<FUnknown>(), b = controller.query<FUnknown>();
   EXPECT_EQ(a.get(), b.get());
-  EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
-  EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
-  EXPECT_EQ(component->getBusCount(kEvent, kInput), 0);
-  BusInfo bus{};
-  ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
-  EXPECT_EQ(bus.channelCount, 2);
-  EXPECT_EQ(bus.busType, kMain);
-  EXPECT_NE(component->getBusInfo(kAudio, kOutput, 1, bus), kResultOk);
-
-  SpeakerArrangement stereo = kArrStereo, mono = kArrMono;
-  EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
-  EXPECT_EQ(processor->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
-  EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 0), kResultFalse);
   EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);
   EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
   EXPECT_EQ(processor->getLatencySamples(), 0u);
@@ -243,6 +316,83 @@ TEST_F(Vst3Effect, OneObjectServesComponentAndControllerWithOneStereoBusEachWay)
   object = reinterpret_cast<void*>(1);
   EXPECT_EQ(factory->createInstance(kClassId.bytes, IPluginFactory::iid.bytes, &object), kNoInterface);
   EXPECT_EQ(object, nullptr);
+}
+
+// The main input and output, and the key's input: a stereo aux bus that stays off until the host
+// turns it on.
+TEST_F(Vst3Effect, BusesTheirInfoArrangementsAndActivation) {
+  EXPECT_EQ(component->getBusCount(kAudio, kInput), 2);
+  EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
+  EXPECT_EQ(component->getBusCount(kEvent, kInput), 0);
+  EXPECT_EQ(component->getBusCount(kEvent, kOutput), 0);
+  struct Bus {
+    int32 dir, index;
+    const char* name;
+    int32 type;
+    uint32 flags;
+  };
+  const Bus buses[] = {
+      {kInput, 0, "Input", kMain, BusInfo::kDefaultActive},
+      {kInput, 1, "Sidechain", kAux, 0},
+      {kOutput, 0, "Output", kMain, BusInfo::kDefaultActive},
+  };
+  for (const Bus& expected : buses) {
+    BusInfo bus{};
+    ASSERT_EQ(component->getBusInfo(kAudio, expected.dir, expected.index, bus), kResultOk) << expected.name;
+    EXPECT_EQ(bus.mediaType, kAudio);
+    EXPECT_EQ(bus.direction, expected.dir);
+    EXPECT_EQ(bus.channelCount, 2) << expected.name;
+    EXPECT_EQ(toUtf8(bus.name, 128), expected.name);
+    EXPECT_EQ(bus.busType, expected.type) << expected.name;
+    EXPECT_EQ(bus.flags, expected.flags) << expected.name;
+    SpeakerArrangement arrangement = 0;
+    EXPECT_EQ(processor->getBusArrangement(expected.dir, expected.index, arrangement), kResultOk);
+    EXPECT_EQ(arrangement, kArrStereo) << expected.name;
+    EXPECT_EQ(component->activateBus(kAudio, expected.dir, expected.index, 1), kResultOk) << expected.name;
+  }
+  // Buses that are none.
+  BusInfo bus{};
+  SpeakerArrangement arrangement = 0;
+  const int32 none[][3] = {
+      {kAudio, kInput, 2}, {kAudio, kOutput, 1}, {kAudio, kInput, -1}, {kEvent, kInput, 0}};
+  for (const auto& n : none) {
+    EXPECT_EQ(component->getBusInfo(n[0], n[1], n[2], bus), kInvalidArgument) << n[0] << n[1] << n[2];
+    EXPECT_EQ(component->activateBus(n[0], n[1], n[2], 1), kInvalidArgument) << n[0] << n[1] << n[2];
+  }
+  EXPECT_EQ(processor->getBusArrangement(kInput, 2, arrangement), kInvalidArgument);
+  EXPECT_EQ(processor->getBusArrangement(kOutput, 1, arrangement), kInvalidArgument);
+
+  // What hosts ask: all buses, or the main ones alone, stereo. Anything else is refused, and
+  // every bus stays stereo for the host to read back.
+  const SpeakerArrangement stereo = kArrStereo, mono = kArrMono, empty = 0, surround = 0x3F;
+  struct Request {
+    std::vector<SpeakerArrangement> ins, outs;
+    tresult result;
+  };
+  const Request requests[] = {
+      {{stereo, stereo}, {stereo}, kResultTrue},     // every bus
+      {{stereo}, {stereo}, kResultTrue},             // the main buses alone
+      {{stereo, mono}, {stereo}, kResultFalse},      // a mono key
+      {{stereo, empty}, {stereo}, kResultFalse},     // a key of no channels
+      {{mono, stereo}, {stereo}, kResultFalse},      // a mono input
+      {{mono}, {mono}, kResultFalse},                // a mono track
+      {{stereo, stereo}, {surround}, kResultFalse},  // a wider output
+      {{stereo, stereo, stereo}, {stereo}, kResultFalse},
+      {{}, {stereo}, kResultFalse},
+      {{stereo}, {}, kResultFalse},
+      {{stereo}, {stereo, stereo}, kResultFalse},
+  };
+  for (const Request& r : requests) {
+    std::vector<SpeakerArrangement> ins = r.ins, outs = r.outs;
+    EXPECT_EQ(processor->setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
+                                            static_cast<int32>(outs.size())),
+              r.result)
+        << ins.size() << " in, " << outs.size() << " out";
+    for (const Bus& b : buses) {
+      ASSERT_EQ(processor->getBusArrangement(b.dir, b.index, arrangement), kResultOk);
+      EXPECT_EQ(arrangement, kArrStereo) << b.name;
+    }
+  }
 }
 
 TEST_F(Vst3Effect, CallOrdersHostsUseLeaveItWorking) {
@@ -262,9 +412,11 @@ TEST_F(Vst3Effect, CallOrdersHostsUseLeaveItWorking) {
   empty.symbolicSampleSize = kSample32;
   Changes changes;
   changes.add(2, 0, 0.5);
+  changes.add(kKey, 0, kExternal);
   empty.inputParameterChanges = &changes;
   EXPECT_EQ(processor->process(empty), kResultOk);
   EXPECT_FLOAT_EQ(static_cast<float>(controller->getParamNormalized(2)), 0.5f);
+  EXPECT_EQ(controller->getParamNormalized(kKey), kExternal);
   run(in.data(), in.data(), l.data(), r.data(), 256);
   for (float v : l) ASSERT_TRUE(std::isfinite(v));
   // The tail is the release time: 200 ms at 96 kHz.
@@ -288,10 +440,11 @@ TEST_F(Vst3Effect, ParametersAsHostsSeeThem) {
       {6, "Makeup", "dB", 0, ParameterInfo::kCanAutomate},
       {7, "Mode", "", 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
       {8, "Meter Mode", "", 2, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
+      {9, "Key", "", 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
       {18, "Gain Reduction", "dB", 0, ParameterInfo::kIsReadOnly},
   };
-  ASSERT_EQ(controller->getParameterCount(), 9);
-  for (int32 i = 0; i < 9; ++i) {
+  ASSERT_EQ(controller->getParameterCount(), 10);
+  for (int32 i = 0; i < 10; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
     EXPECT_EQ(info.id, rows[i].id);
@@ -303,7 +456,7 @@ TEST_F(Vst3Effect, ParametersAsHostsSeeThem) {
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, controller->getParamNormalized(info.id)) << rows[i].title;
   }
   ParameterInfo info{};
-  EXPECT_NE(controller->getParameterInfo(9, info), kResultOk);
+  EXPECT_NE(controller->getParameterInfo(10, info), kResultOk);
   EXPECT_NE(controller->getParameterInfo(-1, info), kResultOk);
 }
 
@@ -314,9 +467,10 @@ TEST_F(Vst3Effect, TextsBothWaysInRealUnits) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 1.0, "On"},   {2, 0.5, "-30.0"},  {2, 0.0, "0.0"},  {3, 1.0, "10.00"}, {3, 0.0, "1.00"},
-      {4, 0.0, "1.0"},  {4, 1.0, "1000.0"}, {5, 0.0, "50.0"}, {6, 0.0, "-20.0"}, {6, 1.0, "20.0"},
-      {7, 1.0, "Peak"}, {8, 0.0, "IN"},     {8, 0.5, "OUT"},  {8, 1.0, "GR"},    {18, 0.5, "30.0"},
+      {1, 1.0, "On"},       {2, 0.5, "-30.0"},    {2, 0.0, "0.0"},  {3, 1.0, "10.00"}, {3, 0.0, "1.00"},
+      {4, 0.0, "1.0"},      {4, 1.0, "1000.0"},   {5, 0.0, "50.0"}, {6, 0.0, "-20.0"}, {6, 1.0, "20.0"},
+      {7, 1.0, "Peak"},     {8, 0.0, "IN"},       {8, 0.5, "OUT"},  {8, 1.0, "GR"},    {18, 0.5, "30.0"},
+      {9, 0.0, "Internal"}, {9, 1.0, "External"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(c.id, c.normalized), c.text) << c.id << " at " << c.normalized;
@@ -332,6 +486,11 @@ TEST_F(Vst3Effect, TextsBothWaysInRealUnits) {
   EXPECT_NEAR(v, 0.5, 1e-6);
   EXPECT_EQ(controller->getParamValueByString(7, peak.data(), v), kResultOk);
   EXPECT_EQ(v, 1.0);
+  std::u16string external = u"external";
+  EXPECT_EQ(controller->getParamValueByString(9, external.data(), v), kResultOk);
+  EXPECT_EQ(v, 1.0);
+  EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(9, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(controller->plainParamToNormalized(9, 0.0), 0.0);
   EXPECT_EQ(controller->getParamValueByString(2, word.data(), v), kResultFalse);
   EXPECT_EQ(text(0, 0.5), "<refused>");
   EXPECT_EQ(text(2, std::nan("")), "<refused>");
@@ -448,11 +607,15 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
   Changes changes;
   changes.add(2, 0, 0.25);
   changes.add(8, 0, 0.5);
+  changes.add(kKey, 0, kExternal);
   std::vector<float> in(16), l(16), r(16);
   run(in.data(), in.data(), l.data(), r.data(), 16, &changes);
   Vst3Ptr<Stream> saved(new Stream);
   ASSERT_EQ(component->getState(saved.get()), kResultOk);
-  EXPECT_EQ(saved->bytes.size(), 84u);
+  // Version 2 of the record: Key in its tail, big-endian after the version fields.
+  ASSERT_EQ(saved->bytes.size(), 88u);
+  EXPECT_EQ(saved->bytes[79], 2);
+  EXPECT_EQ(saved->bytes[87], 1);
 
   Vst3Ptr<IComponent> other = create();
   Vst3Ptr<IEditController> otherController = other.query<IEditController>();
@@ -461,6 +624,7 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
   ASSERT_EQ(other->setState(saved.get()), kResultOk);
   EXPECT_FLOAT_EQ(static_cast<float>(otherController->getParamNormalized(2)), 0.25f);
   EXPECT_DOUBLE_EQ(otherController->getParamNormalized(8), 0.5);
+  EXPECT_EQ(otherController->getParamNormalized(kKey), kExternal);
   saved->position = 0;
   EXPECT_EQ(otherController->setComponentState(saved.get()), kResultOk);
   // The host restores and reads back itself: no edits, no restart request meanwhile.
@@ -482,6 +646,20 @@ TEST_F(Vst3Effect, StateRoundTripsAndAnUnreadableRecordChangesNothing) {
     stream->position = 0;
     EXPECT_EQ(otherController->setComponentState(stream.get()), kResultFalse);
     EXPECT_FLOAT_EQ(static_cast<float>(otherController->getParamNormalized(2)), 0.25f);
+  }
+  // A record without Key (a .prg file's 72 bytes, version 1's 84) leaves Key as it stands.
+  for (size_t size : {72u, 84u}) {
+    Vst3Ptr<Stream> older(new Stream);
+    older->bytes.assign(saved->bytes.begin(), saved->bytes.begin() + size);
+    if (size == 84u) {
+      older->bytes[75] = 8;  // the tail's length
+      older->bytes[79] = 1;  // the version
+    }
+    older->bytes[36 + 4 * 2] = 0;  // Threshold at 0
+    older->bytes[36 + 4 * 2 + 1] = 0;
+    ASSERT_EQ(other->setState(older.get()), kResultOk) << size;
+    EXPECT_EQ(otherController->getParamNormalized(2), 0.0) << size;
+    EXPECT_EQ(otherController->getParamNormalized(kKey), kExternal) << size;
   }
   otherController->setComponentHandler(nullptr);
   other->terminate();
@@ -536,6 +714,180 @@ TEST_F(Vst3Effect, ThreadsTheHostUsesAtOnce) {
   audio.join();
   EXPECT_TRUE(finite);
   EXPECT_GT(rounds, 0);
+}
+
+// The key input. Settings that compress the test signal hard, and the VST 2.4 library rendering
+// them with its detector on the input, as Key at Internal does.
+const Setting kHard[] = {{2, 0.6}, {3, 0.8}, {4, 0.2}, {5, 0.4}, {6, 0.55}};
+
+std::vector<float> vst2Render(const std::vector<float>& left, const std::vector<float>& right, double rate) {
+  const int frames = static_cast<int>(left.size());
+  VSTInstance reference(VELTRAN_VST2_LIBRARY, static_cast<float>(rate), frames);
+  EXPECT_EQ(reference.error(), "");
+  for (const Setting& s : kHard) reference.setParameter(static_cast<int>(s.id), static_cast<float>(s.value));
+  reference.process(left.data(), right.data(), frames);
+  std::vector<float> out = reference.outputLeft();
+  out.insert(out.end(), reference.outputRight().begin(), reference.outputRight().end());
+  return out;
+}
+
+TEST_F(Vst3Effect, AKeyEqualToTheInputOrNoneRoutedRendersWhatInternalRenders) {
+  // With Key at External, a key that is the input itself, and every way a host has of routing
+  // none (the bus left out, off, short of a channel), render what the VST 2.4 library renders
+  // (Key at Internal); at Internal a loud key routed changes nothing either.
+  const int kFrames = 12000;
+  const std::vector<float> left = testSignal(kFrames, 0), right = testSignal(kFrames, 1);
+  const std::vector<float> loud = sine(kFrames, 1000, 48000, 0);
+  const std::vector<float> expected = vst2Render(left, right, 48000);
+  struct Case {
+    const char* what;
+    double key;
+    KeyBus bus;
+    bool activate, passed;
+  };
+  KeyBus noArray(loud.data(), loud.data());
+  noArray.bus.channelBuffers32 = nullptr;
+  const Case cases[] = {
+      {"External, the input as its key", kExternal, KeyBus(left.data(), right.data()), true, true},
+      {"Internal, a loud key", kInternal, KeyBus(loud.data(), loud.data()), true, true},
+      {"External, the bus left out", kExternal, KeyBus(loud.data(), loud.data()), true, false},
+      {"External, the bus passed but off", kExternal, KeyBus(loud.data(), loud.data()), false, true},
+      {"External, one channel", kExternal, KeyBus(loud.data(), loud.data(), 1), true, true},
+      {"External, the right channel null", kExternal, KeyBus(loud.data(), nullptr), true, true},
+      {"External, no channel array", kExternal, noArray, true, true},
+  };
+  for (const Case& c : cases) {
+    for (int block : {1, 512}) {
+      renew();
+      if (c.activate) {
+        ASSERT_EQ(component->activateBus(kAudio, kInput, 1, 1), kResultOk);
+      }
+      start(48000, 512);
+      Changes first;
+      for (const Setting& s : kHard) first.add(s.id, 0, s.value);
+      first.add(kKey, 0, c.key);
+      const std::vector<float> out = render(left, right, block, &first, c.passed ? &c.bus : nullptr);
+      EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * out.size()), 0)
+          << c.what << ", block " << block;
+      EXPECT_EQ(controller->getParamNormalized(kKey), c.key) << c.what;
+    }
+  }
+}
+
+TEST_F(Vst3Effect, ASilentKeyGivesTheInputBackTimesTheMakeup) {
+  // A loud input the settings would compress hard, at External with a silent key: once the
+  // gains have settled the output is the input raised by the makeup (+6 dB). Silence the host
+  // flags is silence whatever the buffer holds.
+  const int kFrames = 24000;
+  const std::vector<float> left = testSignal(kFrames, 0), right = testSignal(kFrames, 1);
+  const std::vector<float> zeros(kFrames, 0.0f), loud = sine(kFrames, 1000, 48000, 0);
+  struct Case {
+    const char* what;
+    KeyBus bus;
+  };
+  const Case cases[] = {
+      {"zeros", KeyBus(zeros.data(), zeros.data())},
+      {"zeros flagged silent", KeyBus(zeros.data(), zeros.data(), 2, 3)},
+      {"a loud buffer flagged silent", KeyBus(loud.data(), loud.data(), 2, 3)},
+  };
+  const double makeup = std::pow(10.0, 6.0 / 20.0);
+  for (const Case& c : cases) {
+    renew();
+    component->activateBus(kAudio, kInput, 1, 1);
+    start(48000, 512);
+    Changes first;
+    first.add(2, 0, 1.0);   // threshold -60 dB
+    first.add(3, 0, 1.0);   // 10:1
+    first.add(6, 0, 0.65);  // makeup +6 dB
+    first.add(kKey, 0, kExternal);
+    const std::vector<float> out = render(left, right, 512, &first, &c.bus);
+    double worst = 0;
+    for (int f = kFrames / 2; f < kFrames; ++f)
+      for (int ch = 0; ch < 2; ++ch) {
+        const double in = (ch ? right : left)[f], got = out[ch * kFrames + f];
+        worst = std::max(worst, std::fabs(got - in * makeup));
+      }
+    EXPECT_LT(worst, 1e-5) << c.what;
+  }
+}
+
+TEST_F(Vst3Effect, ALoudKeyDucksAQuietToneByTheStaticCurvesGain) {
+  // A -40 dBFS tone, far below the threshold, ducked by a 1 kHz key at its level: the tone's
+  // reduction is the static curve's gain for the key, within 0.2 dB. Attack and release at
+  // 100 ms each, makeup 0 dB; each row: mode, threshold, ratio, the key's level.
+  struct Row {
+    bool peak;
+    double thresholdDb, threshold, ratio, slope, keyDb;
+  };
+  const Row rows[] = {
+      {false, -30, 0.5, 1.0, 0.9, 0},                                          // well above the knee
+      {false, -30, 0.5, 1.0, 0.9, -10},     {false, -30, 0.5, 1.0, 0.9, -20},  // in the knee
+      {false, -30, 0.5, 1.0, 0.9, -40},                                        // below it: nothing
+      {true, -24, 0.4, 0.5, 0.683772, 0},                                      // Peak, 3.16:1
+      {true, -24, 0.4, 0.5, 0.683772, -20},
+  };
+  const double rate = 48000;
+  const int kFrames = 96000;
+  const std::vector<float> tone = sine(kFrames, 440, rate, -40);
+  for (const Row& r : rows) {
+    const std::vector<float> key = sine(kFrames, 1000, rate, r.keyDb);
+    renew();
+    component->activateBus(kAudio, kInput, 1, 1);
+    start(rate, 1024);
+    Changes first;
+    const Setting settings[] = {
+        {1, 0},   {2, r.threshold},        {3, r.ratio},     {4, 0.6666667}, {5, 0.150515},
+        {6, 0.5}, {7, r.peak ? 1.0 : 0.0}, {kKey, kExternal}};
+    for (const Setting& s : settings) first.add(s.id, 0, s.value);
+    const KeyBus bus(key.data(), key.data());
+    const std::vector<float> out = render(tone, tone, 1024, &first, &bus);
+    const int from = kFrames / 2, n = kFrames - from;
+    const double reduction = rmsDb(out.data() + from, n) - rmsDb(tone.data() + from, n);
+    const double expected = staticCurveGainDb(r.peak, r.keyDb, r.thresholdDb, r.slope);
+    std::printf("%s, key at %g dBFS: the tone reduced by %.3f dB, the static curve's gain %.3f dB\n",
+                r.peak ? "Peak" : "RMS", r.keyDb, reduction, expected);
+    EXPECT_NEAR(reduction, expected, 0.2) << (r.peak ? "Peak" : "RMS") << ", key at " << r.keyDb << " dBFS";
+    EXPECT_NEAR(rmsDb(out.data() + kFrames + from, n), rmsDb(out.data() + from, n), 1e-9);  // linked
+  }
+}
+
+TEST_F(Vst3Effect, KeyChangesInsideABlockApplyAtTheirOffsets) {
+  // Key goes External at frame 1000 of a block and back at 3000: the same as three blocks cut
+  // there, the change at each one's start.
+  const int kFrames = 4096;
+  const std::vector<float> tone = sine(kFrames, 440, 48000, -20), key = sine(kFrames, 1000, 48000, 0);
+  const KeyBus bus(key.data(), key.data());
+  const int cuts[] = {0, 1000, 3000, kFrames};
+  const double values[] = {kInternal, kExternal, kInternal};
+  Changes settings;
+  settings.add(2, 0, 0.5);
+  settings.add(3, 0, 1.0);
+  component->activateBus(kAudio, kInput, 1, 1);
+  start(48000, kFrames);
+  Changes inBlock;
+  for (const Setting& s : {Setting{2, 0.5}, Setting{3, 1.0}}) inBlock.add(s.id, 0, s.value);
+  for (int piece = 0; piece < 3; ++piece) inBlock.add(kKey, cuts[piece], values[piece]);
+  const std::vector<float> whole = render(tone, tone, kFrames, &inBlock, &bus);
+  EXPECT_EQ(controller->getParamNormalized(kKey), kInternal);
+
+  renew();
+  component->activateBus(kAudio, kInput, 1, 1);
+  start(48000, kFrames);
+  std::vector<float> pieces(2 * kFrames);
+  for (int piece = 0; piece < 3; ++piece) {
+    Changes changes;
+    if (piece == 0)
+      for (const Setting& s : {Setting{2, 0.5}, Setting{3, 1.0}}) changes.add(s.id, 0, s.value);
+    changes.add(kKey, 0, values[piece]);
+    const int at = cuts[piece], n = cuts[piece + 1] - at;
+    KeyBus here(key.data() + at, key.data() + at);
+    keyBus = &here.bus;
+    run(tone.data() + at, tone.data() + at, pieces.data() + at, pieces.data() + kFrames + at, n, &changes);
+    keyBus = nullptr;
+  }
+  EXPECT_EQ(std::memcmp(whole.data(), pieces.data(), sizeof(float) * whole.size()), 0);
+  // And the key did something: the External stretch is ducked.
+  EXPECT_LT(rmsDb(whole.data() + 2000, 1000), rmsDb(tone.data() + 2000, 1000) - 6);
 }
 
 }  // namespace
