@@ -518,6 +518,53 @@ veltran_lv2)
   grep -q '^uri: *urn:halvo:veltran$' info.txt && grep -Eq '^ +1 +5 +threshold +Threshold +0 +dB +-60 +0 +0 1.000000$' info.txt ||
     fail "info: $(cat info.txt)"
   ;;
+veltran_key)
+  # Veltran's key input in each edition that has one (VST3, CLAP, LV2), at -30 dB, 10:1, RMS,
+  # attack 10 ms, release 100 ms (the same normalised values in all three): with Key at External
+  # a key that is the input itself renders what the input alone does at Internal, bit for bit, and
+  # so does External with no key routed; a key's step (response --key-step under a steady -20
+  # dBFS tone) gives the gains of the static curve at the key's levels, within 0.2 dB, down at
+  # 0 dBFS and back at -30 dBFS; and a steady loud key ducks a render by that amount.
+  sets=(--set Makeup=0.5 --set Mode=0 --set Threshold=0.5 --set Ratio=1 --set Attack=0.3333333 --set Release=0.150515)
+  generate in.wav --seconds 1.5 --rate 48000
+  "$vsthost" generate-demo tone.wav --tone -20 --seconds 1.5 --rate 48000 >/dev/null || fail "tone"
+  "$vsthost" generate-demo loud.wav --tone 0 --seconds 1.5 --rate 48000 >/dev/null || fail "loud key"
+  found=0
+  for edition in "$veltran_vst3" "$veltran_clap" "$veltran_lv2"; do
+    [ -n "$edition" ] && [ -e "$edition" ] || continue
+    name=$(basename "$edition")
+    "$vsthost" info "$edition" >$name-info.txt 2>&1 || { fail "$name info: $(cat $name-info.txt)"; continue; }
+    grep -q '^key input: *(none)$' $name-info.txt && continue
+    found=1
+    "$vsthost" render "$edition" in.wav $name-internal.wav "${sets[@]}" --block 100 >/dev/null 2>&1 || fail "$name: internal render"
+    "$vsthost" render "$edition" in.wav $name-self.wav "${sets[@]}" --set Key=1 --key in.wav --block 100 \
+      >$name-self.txt 2>&1 || fail "$name: keyed by its input: $(cat $name-self.txt)"
+    grep -q "^key: *in.wav, 2 channels, .* (2 channels)$" $name-self.txt || fail "$name: the key's route: $(cat $name-self.txt)"
+    "$wavcompare" $name-internal.wav $name-self.wav || fail "$name: the input as its own key differs from Internal"
+    "$vsthost" render "$edition" in.wav $name-unrouted.wav "${sets[@]}" --set Key=1 --block 100 >/dev/null 2>&1 ||
+      fail "$name: External without a key"
+    "$wavcompare" $name-internal.wav $name-unrouted.wav || fail "$name: External with no key routed differs from Internal"
+    # The static curve's gains at -30 and 0 dBFS, Internal.
+    "$vsthost" curve "$edition" $name-curve.png --csv $name-curve.csv --hold 0.5 --step 10 "${sets[@]}" >/dev/null 2>&1 ||
+      fail "$name: curve"
+    read -r quiet loud <<<"$(awk -F, '$1 == -30 { q = $2 - $1 } $1 == 0 { l = $2 } END { print q, l }' $name-curve.csv)"
+    "$vsthost" response "$edition" $name-step.png --csv $name-step.csv --key-step --settle 1 --after 1 "${sets[@]}" \
+      --set Key=1 >$name-step.txt 2>&1 || fail "$name: response --key-step: $(cat $name-step.txt)"
+    read -r before during after <<<"$(awk -F, 'NR > 1 {
+        if ($1 < 0) { b += $2; nb++ } else if ($1 >= 900 && $1 < 1000) { d += $2; nd++ }
+        else if ($1 >= 1900) { a += $2; na++ } }
+      END { print b / nb, d / nd, a / na }' $name-step.csv)"
+    # A steady 0 dBFS key under the -20 dBFS tone: the last half second's RMS against the tone's.
+    "$vsthost" render "$edition" tone.wav $name-ducked.wav "${sets[@]}" --set Key=1 --key loud.wav >$name-ducked.txt 2>&1 ||
+      fail "$name: ducked render: $(cat $name-ducked.txt)"
+    ducked=$("$wavcompare" --gain tone.wav:1 $name-ducked.wav:1 48000 2>&1) || fail "$name: levels: $ducked"
+    echo "$name: curve gains $quiet dB at -30 and $loud dB at 0 dBFS; key step: $before before, $during during, $after after; steady key: $ducked dB"
+    awk -v q=$quiet -v l=$loud -v b=$before -v d=$during -v a=$after -v r=$ducked 'function off(x, y) { return x > y ? x - y : y - x }
+      BEGIN { exit !(l < -10 && off(b, q) <= 0.2 && off(d, l) <= 0.2 && off(a, q) <= 0.2 && off(r, l) <= 0.2) }' ||
+      fail "$name: the key's gains ($before, $during, $after dB; steady $ducked dB) are not the curve's ($quiet, $loud dB)"
+  done
+  [ $found -eq 1 ] || skip "no edition of Veltran with a key input in this build"
+  ;;
 key_peers)
   # ZamCompX2 in its three formats with a key: at -30 dB and 10:1 on its side chain, a loud key
   # (a 0 dBFS sine) ducks a -20 dBFS tone by more than 20 dB, and a silent key leaves it as it is.
