@@ -497,6 +497,9 @@ lv2_peer)
   fi
   "$vsthost" response "$lv2" step.png --settle 0.2 --after 0.5 --set thr=0.625 >response.txt 2>&1 &&
     grep -q "^timing: .* ms after the step up" response.txt || fail "response: $(cat response.txt)"
+  "$vsthost" bench "$lv2" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) 2/2 LV2 +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
   expect_error "no such bundle" "cannot load LV2 bundle './Absent.lv2': no such folder" render ./Absent.lv2 in.wav out.wav
   expect_error "a URI the bundle lacks" "has no plug-in <urn:nothing>" info "$lv2#urn:nothing"
   mkdir -p Empty.lv2
