@@ -205,12 +205,26 @@ struct KeyDetector {
   explicit KeyDetector(DetectorInput k) : key(k) {}
   /// The step pairs of units from frame first on (relative to the key's start) into slot.
   void load(int slot, int first, int units) {
-    const float* const left = key.left + first + (kUnitFrames - 1);
-    const float* const right = key.right + first + (kUnitFrames - 1);
-    for (int j = 0; j < units; ++j) {
-      stepLeft[slot][j] = flushTiny(left[j * kUnitFrames]);
-      stepRight[slot][j] = flushTiny(right[j * kUnitFrames]);
+    const float* const left = key.left + first;
+    const float* const right = key.right + first;
+    int j = 0;
+    // Four units at a time: the last lane of each of their four frames' registers.
+    for (; j + 4 <= units; j += 4) {
+      _mm_store_ps(stepLeft[slot] + j, guardedLastLanes(left + j * kUnitFrames));
+      _mm_store_ps(stepRight[slot] + j, guardedLastLanes(right + j * kUnitFrames));
     }
+    for (; j < units; ++j) {
+      stepLeft[slot][j] = flushTiny(left[j * kUnitFrames + kUnitFrames - 1]);
+      stepRight[slot][j] = flushTiny(right[j * kUnitFrames + kUnitFrames - 1]);
+    }
+  }
+  /// Frames 3, 7, 11 and 15 from frames, each guarded as flushTiny does.
+  static __m128 guardedLastLanes(const float* frames) {
+    const __m128 v0 = _mm_loadu_ps(frames), v1 = _mm_loadu_ps(frames + 4);
+    const __m128 v2 = _mm_loadu_ps(frames + 8), v3 = _mm_loadu_ps(frames + 12);
+    const __m128 last = _mm_movehl_ps(_mm_unpackhi_ps(v2, v3), _mm_unpackhi_ps(v0, v1));
+    const __m128 offset = _mm_set1_ps(followers::kFlushOffset);
+    return _mm_sub_ps(_mm_add_ps(last, offset), offset);
   }
   __attribute__((always_inline)) void unit(CVeltranCompressorBlock::Envelope& envelope, Chunk& chunk,
                                            int slot, int j) {
@@ -218,8 +232,8 @@ struct KeyDetector {
   }
 
   DetectorInput key;
-  float stepLeft[2][kMaxUnits];
-  float stepRight[2][kMaxUnits];
+  alignas(16) float stepLeft[2][kMaxUnits];
+  alignas(16) float stepRight[2][kMaxUnits];
 };
 
 /// The five followers (MeterLevels) in SSE lanes: the four of the two channels in the low lanes of
@@ -372,7 +386,7 @@ inline __m128 tinyPositive(__m128 v) {
 }
 
 /// Whether any input or output of a chunk processed with these gains lies in (0, kChunkFloor).
-bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
+inline bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
   const __m128 m = _mm_set1_ps(makeup);
   __m128 found = _mm_setzero_ps();
   const int frames = chunk.units * kUnitFrames;
@@ -403,8 +417,8 @@ bool anyTinyValue(const Chunk& chunk, const float* gains, float makeup) {
 /// Detector is OwnDetector or KeyDetector: what stage 1 listens to.
 template <class Detector>
 void processUnits(CVeltranCompressorBlock& engine, MeterLevels& meters, const float* inLeft,
-                  const float* inRight, DetectorInput key, float* outLeft, float* outRight, int units,
-                  float makeup, double decay) {
+                  const float* inRight, float* outLeft, float* outRight, int units, float makeup,
+                  double decay, DetectorInput key) {
   Chunk chunks[2];
   Detector detector(key);
   alignas(16) float gains[kChunkFrames];
@@ -498,8 +512,8 @@ void processFrames(CVeltranCompressorBlock& engine, MeterLevels& meters, const f
   if (lead > 0) processSingly<keyed>(engine, m, inLeft, inRight, key, outLeft, outRight, lead, makeup, decay);
   const int units = (frames - lead) / kUnitFrames;
   if (units > 0)
-    processUnits<Detector>(engine, m, inLeft + lead, inRight + lead, key.advanced(lead), outLeft + lead,
-                           outRight + lead, units, makeup, decay);
+    processUnits<Detector>(engine, m, inLeft + lead, inRight + lead, outLeft + lead, outRight + lead, units,
+                           makeup, decay, key.advanced(lead));
   const int done = lead + units * kUnitFrames;
   if (done < frames)
     processSingly<keyed>(engine, m, inLeft + done, inRight + done, key.advanced(done), outLeft + done,

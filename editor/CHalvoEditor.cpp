@@ -9,6 +9,7 @@
 
 #include "bindings/vst2/AudioEffect.h"
 #include "controls/CButtonMenu.h"
+#include "controls/CKeySwitch.h"
 #include "controls/CStaticText.h"
 #include "editor/CEditorEffect.h"
 #include "editor/EditorLayout.h"
@@ -230,6 +231,12 @@ void CHalvoEditor::openAt(void* parentWindow, int percent) {
           setInitialValue(row, control, link.parameterValue(static_cast<int>(row.tag)));
         if (isParameterIndex(static_cast<int>(row.tag))) parameterControls[row.tag] = control;
       });
+  if (link.hasKeyControl()) {
+    keySwitch = new CKeySwitch(kKeySwitchRect, this, kKeyControlIndex);
+    keySwitch->setValue(link.parameterValue(kKeyControlIndex));
+    frame->addView(keySwitch);
+    if (statusDisplay) statusDisplay->setStringConvert(statusTextWithKey, this);
+  }
   // The status line starts from the current value of the parameter it names.
   if (statusDisplay && statusIndex >= kBypass && statusIndex <= kMeterMode)
     statusDisplay->setValue(link.parameterValue(statusIndex));
@@ -247,6 +254,7 @@ void CHalvoEditor::close() {
   frame = nullptr;
   for (const ControlField& field : kControlFields) field.keep(*this, nullptr);
   for (CControl*& control : parameterControls) control = nullptr;
+  keySwitch = nullptr;
   AEffGUIEditor::close();
 }
 
@@ -264,11 +272,34 @@ void CHalvoEditor::idle() {
   if (needleMeter) needleMeter->setValue(link.parameterValue(kNeedleMeterReadout));
   if (leftTube) leftTube->setValue(link.parameterValue(kLeftTubeReadout));
   if (rightTube) rightTube->setValue(link.parameterValue(kRightTubeReadout));
+  refreshKeyStatus();
+}
+
+bool CHalvoEditor::isKeyControl(int index) const {
+  return index == kKeyControlIndex && link.hasKeyControl();
+}
+
+void CHalvoEditor::statusTextWithKey(float value, char* text, void* userData) {
+  auto* editor = static_cast<CHalvoEditor*>(userData);
+  if (editor->statusIndex == kKeyControlIndex) {
+    editor->link.keyStatusText(text);
+    std::memcpy(editor->shownKeyStatus, text, sizeof editor->shownKeyStatus);
+    editor->shownKeyStatus[sizeof editor->shownKeyStatus - 1] = '\0';
+  } else {
+    formatStatusText(value, text, &editor->statusIndex);
+  }
+}
+
+void CHalvoEditor::refreshKeyStatus() {
+  if (!statusDisplay || !isKeyControl(statusIndex)) return;
+  char text[256] = {};
+  link.keyStatusText(text);
+  if (std::strcmp(text, shownKeyStatus) != 0) statusDisplay->setDirty(true);
 }
 
 void CHalvoEditor::setParameter(VstInt32 index, float value) {
   if (!opened) return;
-  if (index >= kBypass && index <= kMeterMode) {
+  if ((index >= kBypass && index <= kMeterMode) || isKeyControl(index)) {
     latestValue[index] = value;
     pendingParameters.fetch_or(1u << index);
   }
@@ -280,7 +311,7 @@ void CHalvoEditor::setParameter(VstInt32 index, float value) {
 
 void CHalvoEditor::applyPendingParameters() {
   const std::uint32_t changed = pendingParameters.exchange(0);
-  for (int index = kBypass; index <= kMeterMode; ++index)
+  for (int index = kBypass; index < kParameterSlots; ++index)
     if (changed & (1u << index))
       if (CControl* control = parameterControl(index)) control->setValue(latestValue[index]);
   if (statusPending.exchange(false)) {
@@ -299,6 +330,7 @@ void CHalvoEditor::forgetPendingParameters() {
 }
 
 CControl* CHalvoEditor::parameterControl(int index) const {
+  if (index == kKeyControlIndex) return keySwitch;
   return index >= kBypass && index <= kMeterMode ? parameterControls[index] : nullptr;
 }
 
@@ -312,7 +344,7 @@ void CHalvoEditor::endEdit(VstInt32 index) {
 
 void CHalvoEditor::valueChanged(CDrawContext*, CControl* control) {
   const long tag = control->getTag();
-  if (tag >= kBypass && tag <= kMeterMode) {
+  if ((tag >= kBypass && tag <= kMeterMode) || isKeyControl(static_cast<int>(tag))) {
     // Comes back through the effect's setParameter, like a host change; the host hears of it.
     link.automateParameter(static_cast<int>(tag), control->getValue());
     return;

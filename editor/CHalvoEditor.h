@@ -20,6 +20,7 @@ class CBitmap;
 class CButtonMenu;
 class CEditorEffect;
 class CHorizontalSwitch;
+class CKeySwitch;
 class CKickButton;
 class CMovieBitmap;
 class COnOffButton;
@@ -67,6 +68,10 @@ public:
   void makerChosen();
   /// Refills the preset list from the preset folder (the window is open).
   void fillPresetMenu();
+
+  /// The status line's converter with the key control: its text from the effect (naming a key
+  /// that is not routed), the others' as formatStatusText gives them. userData is the editor.
+  static void statusTextWithKey(float value, char* text, void* userData);
 
   // The window's scale, in percent (100, 125, 150, 175 or 200). It comes from, in this order: the
   // user's choice (the maker's menu's Size entries, remembered for every instance in the settings
@@ -116,10 +121,12 @@ public:
   COnOffButton* modeButton;
   CMovieBitmap* leftTube;
   CMovieBitmap* rightTube;
+  /// The key control's switch, only for an effect with the key control (null otherwise).
+  CKeySwitch* keySwitch = nullptr;
   CBitmap* background;
 
 private:
-  /// The control that shows parameter index (1 to 8), or null.
+  /// The control that shows parameter index (1 to 8, the key control's 9), or null.
   CControl* parameterControl(int index) const;
   /// Applies what setParameter left since the last idle; window's thread.
   void applyPendingParameters();
@@ -133,6 +140,10 @@ private:
   /// Reopens the window at chosenScale() if it differs and the host agrees; idle's.
   void followScale();
   void setRectScale(int percent);
+  /// Whether index is the key control of an effect that has it.
+  bool isKeyControl(int index) const;
+  /// The key's status text changed (a key routed or gone) while the status line shows it: redraw.
+  void refreshKeyStatus();
 
   int userScale = 0;    // 0: Automatic
   int hostScale = 0;    // 0: the host said nothing
@@ -143,10 +154,13 @@ private:
   CEditorEffect& link;
   /// The controls of parameters 1 to 8 by index (borrowed, null while closed).
   CControl* parameterControls[9] = {};
+  /// The key control's status text as the status line last drew it.
+  char shownKeyStatus[256] = {};
 
   // Left by setParameter for the window's thread. A value is stored before its bit is set, and
-  // the bits are taken all at once, so the idle never sees a bit without its value.
-  static constexpr int kParameterSlots = 9;
+  // the bits are taken all at once, so the idle never sees a bit without its value. The last
+  // slot is the key control's.
+  static constexpr int kParameterSlots = 10;
   std::atomic<float> latestValue[kParameterSlots];
   std::atomic<std::uint32_t> pendingParameters{0};
   std::atomic<std::int32_t> pendingStatusIndex{1};

@@ -74,6 +74,11 @@ inline constexpr ControlLayout kEditorLayout[kNumEditorControls] = {
 };
 // clang-format on
 
+/// The key control's switch (controls/CKeySwitch.h, tag kKeyControlIndex), for an effect with the
+/// key control only, so the face without it stays exactly the layout above: in the top bar's free
+/// part left of the preset controls, as high as the Save button.
+inline constexpr CRect kKeySwitchRect{66, 6, 126, 23};
+
 /// Called for each new control before it goes on the frame: row kEditorLayout[index], and the
 /// control, of the class of the row's kind.
 using EditorControlBinder = std::function<void(const ControlLayout& row, int index, CControl* control)>;

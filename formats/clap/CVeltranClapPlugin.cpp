@@ -1,5 +1,6 @@
 #include "formats/clap/CVeltranClapPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,10 @@ constexpr float kConstructionRate = 44100.0f;
 // parts, each up to the frame of the change that did not fit.
 constexpr int kChangesPerSplit = 64;
 
+// The longest block whose constant key channels are written out (a host's largest block is
+// usually far shorter); a longer one's are read as the host gives them.
+constexpr uint32_t kLongestConstantKey = 1u << 16;
+
 // A state larger than this is none of ours: load refuses it without reading on.
 constexpr std::size_t kLargestState = 1u << 20;
 
@@ -27,8 +32,13 @@ constexpr double kReductionStepDb = 0.01;
 // The same step as a ratio of the gain left, 1 - 10^(-0.01 / 20), a little under it.
 constexpr double kReductionStepRatio = 0.00115;
 
+// The main ports, input and output each other's in-place pair; the key input, a second stereo
+// input for the detector alone, is no main port and has no pair.
 const clap::AudioPortInfo kMainPort = {
     0, "Main", clap::audio_port_flag::kIsMain, 2, clap::kPortStereo, 0,
+};
+const clap::AudioPortInfo kKeyPort = {
+    1, "Sidechain", 0, 2, clap::kPortStereo, clap::kInvalidId,
 };
 
 uint32_t clapFlagsOf(const hostparams::HostParameter& p) {
@@ -76,7 +86,7 @@ CVeltranClapPlugin::CVeltranClapPlugin(const clap::Host* host)
              extensionCall,
              onMainThreadCall},
       host(host),
-      effect(*this, kConstructionRate) {
+      effect(*this, kConstructionRate, KeyInput::stereo) {
   effect.defineAll();
   effect.loadFactoryProgram();
 }
@@ -104,9 +114,12 @@ bool CVeltranClapPlugin::init() {
   return true;
 }
 
-bool CVeltranClapPlugin::activate(double sampleRate) {
+bool CVeltranClapPlugin::activate(double sampleRate, uint32_t maxFrames) {
   checkThread(true, "activate");
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
+  // Room for a block of constant key channels, written out in process (which must not allocate).
+  for (std::vector<float>& channel : constantKey)
+    channel.assign(maxFrames < kLongestConstantKey ? maxFrames : kLongestConstantKey, 0.0f);
   effect.setSampleRate(static_cast<float>(sampleRate));
   // The attack and release coefficients follow the rate from a control's next change: a CLAP host
   // sets its values before it activates, so each is set again here, at the host's rate, as a
@@ -136,9 +149,31 @@ void CVeltranClapPlugin::reset() {
   effect.resume();
 }
 
+const float* const* CVeltranClapPlugin::keyOf(const clap::Process& call) {
+  if (call.audio_inputs_count < 2) return nullptr;
+  const clap::AudioBuffer& port = call.audio_inputs[1];
+  if (port.channel_count < 2 || port.data32 == nullptr || port.data32[0] == nullptr ||
+      port.data32[1] == nullptr)
+    return nullptr;
+  // A constant channel holds its value for the whole block; the core reads every frame, so it
+  // gets the value written out (a host may have filled the first frame alone). A block longer
+  // than the host promised at activate is read as it stands.
+  for (int c = 0; c < 2; ++c) {
+    keyChannels[c] = port.data32[c];
+    if ((port.constant_mask >> c & 1u) && call.frames_count <= constantKey[c].size()) {
+      std::fill(constantKey[c].begin(), constantKey[c].begin() + call.frames_count, port.data32[c][0]);
+      keyChannels[c] = constantKey[c].data();
+    }
+  }
+  return keyChannels;
+}
+
 int32_t CVeltranClapPlugin::process(const clap::Process& call) {
   checkThread(false, "process");
   const int frames = static_cast<int>(call.frames_count);
+  // The key: the second input port where the host gives it with both channels, else none (an
+  // External key control then listens to the main input, and the status says no key is routed).
+  const float* const* key = keyOf(call);
   // One stereo port each way; a host that gives less has its outputs cleared (the core's rule
   // for a missing buffer) and its events still applied.
   const float* const* in = call.audio_inputs_count > 0 && call.audio_inputs[0].channel_count >= 2
@@ -167,23 +202,23 @@ int32_t CVeltranClapPlugin::process(const clap::Process& call) {
     int at = event->time < call.frames_count ? static_cast<int>(event->time) : frames;
     if (at < done) at = done;
     if (count == kChangesPerSplit) {
-      const float* const partIn[2] = {in[0] ? in[0] + done : nullptr, in[1] ? in[1] + done : nullptr};
-      float* const partOut[2] = {out[0] ? out[0] + done : nullptr, out[1] ? out[1] + done : nullptr};
-      effect.process(partIn, partOut, at - done, changes, count);
+      processPart(in, key, out, done, at - done, changes, count);
       done = at;
       count = 0;
     }
     changes[count++] = {at - done, p->index, hostparams::positionOf(*p, value)};
   }
-  if (done == 0) {
-    effect.process(in, out, frames, changes, count);
-  } else {
-    const float* const partIn[2] = {in[0] ? in[0] + done : nullptr, in[1] ? in[1] + done : nullptr};
-    float* const partOut[2] = {out[0] ? out[0] + done : nullptr, out[1] ? out[1] + done : nullptr};
-    effect.process(partIn, partOut, frames - done, changes, count);
-  }
+  processPart(in, key, out, done, frames - done, changes, count);
   deliverEvents(call.out_events);
   return clap::process_status::kContinue;
+}
+
+void CVeltranClapPlugin::processPart(const float* const* in, const float* const* key, float* const* out,
+                                     int done, int frames, const ParameterChange* changes, int count) {
+  const float* const partIn[2] = {in[0] ? in[0] + done : nullptr, in[1] ? in[1] + done : nullptr};
+  const float* const partKey[2] = {key ? key[0] + done : nullptr, key ? key[1] + done : nullptr};
+  float* const partOut[2] = {out[0] ? out[0] + done : nullptr, out[1] ? out[1] + done : nullptr};
+  effect.process(partIn, key ? partKey : nullptr, partOut, frames, changes, count);
 }
 
 const void* CVeltranClapPlugin::extension(const char* id) const {
@@ -403,8 +438,9 @@ void CLAP_CALL CVeltranClapPlugin::destroyCall(const clap::Plugin* plugin) {
   self->checkThread(true, "destroy");
   delete self;
 }
-bool CLAP_CALL CVeltranClapPlugin::activateCall(const clap::Plugin* plugin, double rate, uint32_t, uint32_t) {
-  return of(plugin).activate(rate);
+bool CLAP_CALL CVeltranClapPlugin::activateCall(const clap::Plugin* plugin, double rate, uint32_t,
+                                                uint32_t maxFrames) {
+  return of(plugin).activate(rate, maxFrames);
 }
 void CLAP_CALL CVeltranClapPlugin::deactivateCall(const clap::Plugin* plugin) {
   of(plugin).deactivate();
@@ -427,15 +463,15 @@ const void* CLAP_CALL CVeltranClapPlugin::extensionCall(const clap::Plugin* plug
 }
 void CLAP_CALL CVeltranClapPlugin::onMainThreadCall(const clap::Plugin*) {}
 
-uint32_t CLAP_CALL CVeltranClapPlugin::portCountCall(const clap::Plugin* plugin, bool) {
+uint32_t CLAP_CALL CVeltranClapPlugin::portCountCall(const clap::Plugin* plugin, bool isInput) {
   of(plugin).checkThread(true, "audio_ports.count");
-  return 1;
+  return isInput ? 2 : 1;
 }
-bool CLAP_CALL CVeltranClapPlugin::portInfoCall(const clap::Plugin* plugin, uint32_t index, bool,
+bool CLAP_CALL CVeltranClapPlugin::portInfoCall(const clap::Plugin* plugin, uint32_t index, bool isInput,
                                                 clap::AudioPortInfo* info) {
   of(plugin).checkThread(true, "audio_ports.get");
-  if (index != 0 || info == nullptr) return false;
-  *info = kMainPort;  // the input's in-place pair is the output, of the same id, and back
+  if (info == nullptr || index >= (isInput ? 2u : 1u)) return false;
+  *info = index == 0 ? kMainPort : kKeyPort;  // the main input's in-place pair is the output, and back
   return true;
 }
 uint32_t CLAP_CALL CVeltranClapPlugin::paramCountCall(const clap::Plugin* plugin) {

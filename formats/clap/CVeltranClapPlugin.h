@@ -1,5 +1,6 @@
 // The CLAP plug-in on the effect core: the plug-in record a host drives, and the extensions
-// audio-ports, params, state, latency and tail, each call forwarded to the core (effect/). The
+// audio-ports, params, state, latency and tail, each call forwarded to the core (effect/). Its
+// audio ports are the main stereo pair and a stereo key input ("Sidechain") for the detector. The
 // host sees the core's real-unit parameter set (effect/HostParameters.h) by id; parameter events
 // inside a block reach the core's split-block process at their frames, so a block without events
 // renders what the VST 2.4 edition renders. The core reaches the host through this object's
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "bindings/clap/ClapAbi.h"
 #include "bindings/clap/ClapExtensions.h"
@@ -38,12 +40,17 @@ private:
 
   // The plug-in record.
   bool init();
-  bool activate(double sampleRate);
+  bool activate(double sampleRate, uint32_t maxFrames);
   void deactivate();
   bool startProcessing();
   void stopProcessing();
   void reset();
   int32_t process(const clap::Process& call);
+  /// The key's two channels in call (the second input port), or null where the host routes none.
+  const float* const* keyOf(const clap::Process& call);
+  /// frames of the block from frame done on, with changes, through the core's split-block process.
+  void processPart(const float* const* in, const float* const* key, float* const* out, int done, int frames,
+                   const ParameterChange* changes, int count);
   const void* extension(const char* id) const;
 
   // params.
@@ -141,6 +148,10 @@ private:
 
   CVeltranEffect effect;
   ClapEventQueue toHost;
+  /// The key's channels for the block in process; a constant channel written out into
+  /// constantKey (sized at activate for the host's largest block).
+  const float* keyChannels[2] = {nullptr, nullptr};
+  std::vector<float> constantKey[2];
   /// The gain reduction last told the host, in dB (audio thread, or flush's thread).
   double reportedReduction = 0.0;
   double reportedRemaining = 1.0;  // 1 - the follower, at the value last told

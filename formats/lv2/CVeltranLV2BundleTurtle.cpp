@@ -40,6 +40,9 @@ const Prefix kPrefixes[] = {
     {"foaf", "http://xmlns.com/foaf/0.1/"},
 };
 
+// lv2:isSideChain is in lv2core's vocabulary, though lv2.h names no macro for it.
+constexpr char kIsSideChain[] = LV2_CORE_PREFIX "isSideChain";
+
 /// The LV2 unit of each parameter unit code that has one.
 struct UnitTerm {
   int unit;
@@ -106,23 +109,37 @@ std::string CVeltranLV2BundleTurtle::manifest(const std::string& pluginBinary,
 std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
   using namespace lv2ports;
   const PortDefinition& row = kPorts[index];
-  const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut;
-  const bool input = row.role == PortRole::audioIn || row.role == PortRole::control;
+  if (row.role == PortRole::messagesIn || row.role == PortRole::messagesOut) return messagePort(index);
+  const bool audio =
+      row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
+  const bool input =
+      row.role == PortRole::audioIn || row.role == PortRole::keyIn || row.role == PortRole::control;
   std::string text = "[\n\t\ta " + term(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort) + " , " +
                      term(audio ? LV2_CORE__AudioPort : LV2_CORE__ControlPort) + " ;\n";
   text += "\t\t" + term(LV2_CORE__index) + " " + std::to_string(index) + " ;\n";
   text += "\t\t" + term(LV2_CORE__symbol) + " " + literal(row.symbol) + " ;\n";
   text += "\t\t" + term(LV2_CORE__name) + " " + literal(portName(parameters, index));
   if (row.comment) text += " ;\n\t\trdfs:comment " + literal(row.comment);
+  // The key input: no main input, and a host may leave it unconnected.
+  if (row.role == PortRole::keyIn)
+    text += " ;\n\t\t" + term(LV2_CORE__portProperty) + " " + term(kIsSideChain) + " , " +
+            term(LV2_CORE__connectionOptional);
   if (!audio) {
     const PortRange range = portRange(index);
     text += " ;\n\t\t" + term(LV2_CORE__default) + " " + number(range.defaultValue);
     text += " ;\n\t\t" + term(LV2_CORE__minimum) + " " + number(range.minimum);
     text += " ;\n\t\t" + term(LV2_CORE__maximum) + " " + number(range.maximum);
   }
-  // Units and steps: a control port's from its parameter's row.
+  // Units and steps: a parameter's control port's from its parameter's row.
   int unit = 0;
-  if (row.role == PortRole::control) {
+  if (row.role == PortRole::control && row.source == kKeyControlIndex) {
+    text += " ;\n\t\t" + term(LV2_CORE__portProperty) + " " + term(LV2_CORE__integer) + " , " +
+            term(LV2_CORE__enumeration);
+    const hostparams::HostParameter& key = keyParameter();
+    for (int k = 0; k <= key.stepCount; ++k)
+      text += " ;\n\t\t" + term(LV2_CORE__scalePoint) + " [ rdfs:label " + literal(key.entries[k]) +
+              " ; rdf:value " + number(static_cast<float>(key.minimum + k)) + " ]";
+  } else if (row.role == PortRole::control) {
     const ParameterDefinition& definition = kParameterDefinitions[row.source];
     unit = definition.unit;
     if (definition.curve == curves::kLogarithmic)
@@ -142,6 +159,8 @@ std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
               term(LV2_UNITS__render) + " \"%.1f:1\"\n\t\t]";
   } else if (row.role == PortRole::readout && row.source == kGainReductionReadout) {
     unit = kUnitDecibel;
+  } else if (row.role == PortRole::readout && row.source == kKeyRoutedReadout) {
+    text += " ;\n\t\t" + term(LV2_CORE__portProperty) + " " + term(LV2_CORE__toggled);
   }
   for (const UnitTerm& entry : kUnitTerms)
     if (entry.unit == unit) text += " ;\n\t\t" + term(LV2_UNITS__unit) + " " + term(entry.term);
@@ -151,18 +170,17 @@ std::string CVeltranLV2BundleTurtle::port(unsigned index) const {
 // The message ports: atom sequences of objects, optional to connect (hosts without atom support,
 // lv2apply among them, leave them unconnected).
 std::string CVeltranLV2BundleTurtle::messagePort(unsigned index) const {
-  const bool input = index == lv2ports::kMessagesInPort;
+  const lv2ports::PortDefinition& row = lv2ports::kPorts[index];
+  const bool input = row.role == lv2ports::PortRole::messagesIn;
   std::string text = "[\n\t\ta " + term(input ? LV2_CORE__InputPort : LV2_CORE__OutputPort) + " , " +
                      term(LV2_ATOM__AtomPort) + " ;\n";
   text += "\t\t" + term(LV2_ATOM__bufferType) + " " + term(LV2_ATOM__Sequence) + " ;\n";
   text += "\t\t" + term(LV2_ATOM__supports) + " " + term(LV2_ATOM__Object) + " ;\n";
   text += "\t\t" + term(LV2_CORE__portProperty) + " " + term(LV2_CORE__connectionOptional) + " ;\n";
   text += "\t\t" + term(LV2_CORE__index) + " " + std::to_string(index) + " ;\n";
-  text += "\t\t" + term(LV2_CORE__symbol) + " " +
-          literal(input ? lv2ports::kMessagesInSymbol : lv2ports::kMessagesOutSymbol) + " ;\n";
-  text += "\t\t" + term(LV2_CORE__name) + " " + literal(input ? "Messages In" : "Messages Out") + " ;\n";
-  text += "\t\trdfs:comment " +
-          literal(input ? "The program name, from the UI" : "The program name, to the UI") + "\n\t]";
+  text += "\t\t" + term(LV2_CORE__symbol) + " " + literal(row.symbol) + " ;\n";
+  text += "\t\t" + term(LV2_CORE__name) + " " + literal(row.name) + " ;\n";
+  text += "\t\trdfs:comment " + literal(row.comment) + "\n\t]";
   return text;
 }
 
@@ -173,17 +191,21 @@ std::string CVeltranLV2BundleTurtle::uiDescription() const {
           term(LV2_UI__noUserResize) + " , " + term(LV2_URID__map) + " ;\n";
   text += "\t" + term(LV2_CORE__extensionData) + " " + term(LV2_UI__idleInterface) + " , " +
           term(LV2_UI__showInterface);
-  // Every control port reaches the UI: the parameters move the controls, the read-outs the meters.
-  for (unsigned index = lv2ports::kFirstControlPort; index < lv2ports::kNumPorts; ++index)
+  // Every control port reaches the UI: the parameters move the controls, the read-outs the meters
+  // and the key's status.
+  for (unsigned index = 0; index < lv2ports::kNumPorts; ++index) {
+    const lv2ports::PortRole role = lv2ports::kPorts[index].role;
+    if (role != lv2ports::PortRole::control && role != lv2ports::PortRole::readout) continue;
     text += " ;\n\t" + term(LV2_UI__portNotification) + " [\n\t\t" + term(LV2_UI__plugin) + " " +
             uri(lv2uris::kPlugin) + " ;\n\t\t" + term(LV2_CORE__symbol) + " " +
             literal(lv2ports::kPorts[index].symbol) + " ;\n\t\t" + term(LV2_UI__protocol) + " " +
             term(LV2_UI__floatProtocol) + "\n\t]";
+  }
   // The plug-in's notifications: the program name it keeps.
   text += " ;\n\t" + term(LV2_UI__portNotification) + " [\n\t\t" + term(LV2_UI__plugin) + " " +
           uri(lv2uris::kPlugin) + " ;\n\t\t" + term(LV2_CORE__symbol) + " " +
-          literal(lv2ports::kMessagesOutSymbol) + " ;\n\t\t" + term(LV2_UI__protocol) + " " +
-          term(LV2_ATOM__eventTransfer) + "\n\t]";
+          literal(lv2ports::kPorts[lv2ports::kMessagesOutPort].symbol) + " ;\n\t\t" + term(LV2_UI__protocol) +
+          " " + term(LV2_ATOM__eventTransfer) + "\n\t]";
   return text + " .\n";
 }
 
@@ -213,8 +235,6 @@ std::string CVeltranLV2BundleTurtle::plugin(const std::string& siteUrl) const {
   text += "\t" + term(LV2_UI__ui) + " " + uri(lv2uris::kUI) + " ;\n";
   text += "\t" + term(LV2_CORE__port) + " ";
   for (unsigned index = 0; index < lv2ports::kNumPorts; ++index) text += (index ? " , " : "") + port(index);
-  for (unsigned index = lv2ports::kNumPorts; index < lv2ports::kNumAllPorts; ++index)
-    text += " , " + messagePort(index);
   text += " .\n\n";
   return text + uiDescription();
 }

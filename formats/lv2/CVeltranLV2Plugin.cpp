@@ -14,7 +14,7 @@ constexpr std::uint32_t kNeverSeen = 0x7fc0abcdu;
 }  // namespace
 
 CVeltranLV2Plugin::CVeltranLV2Plugin(double sampleRate, const LV2_Feature* const* features)
-    : effect(*this, static_cast<float>(sampleRate)) {
+    : effect(*this, static_cast<float>(sampleRate), KeyInput::stereo) {
   effect.defineAll();
   effect.loadFactoryProgram();
   for (std::uint32_t& bits : lastSeen) bits = kNeverSeen;
@@ -29,7 +29,7 @@ void CVeltranLV2Plugin::automateParameter(int index, float position) {
 }
 
 void CVeltranLV2Plugin::connectPort(std::uint32_t port, void* data) {
-  if (port < lv2ports::kNumPorts)
+  if (lv2ports::isFloatPort(port))
     ports[port] = static_cast<float*>(data);
   else if (port == lv2ports::kMessagesInPort)
     messagesIn = static_cast<const LV2_Atom_Sequence*>(data);
@@ -42,17 +42,18 @@ void CVeltranLV2Plugin::activate() {
 }
 
 void CVeltranLV2Plugin::readControls() {
-  for (std::uint32_t i = 0; i < lv2ports::kNumControlPorts; ++i) {
-    const std::uint32_t port = lv2ports::kFirstControlPort + i;
-    if (!ports[port]) continue;
+  for (std::uint32_t port = 0; port < lv2ports::kNumPorts; ++port) {
+    if (lv2ports::kPorts[port].role != lv2ports::PortRole::control || !ports[port]) continue;
     const float value = *ports[port];
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    if (bits == lastSeen[i]) continue;
-    lastSeen[i] = bits;
+    if (bits == lastSeen[port]) continue;
+    lastSeen[port] = bits;
     // Refused positions (NaN, or a non-finite engine setting) leave the parameter as it was.
-    effect.setParameter(lv2ports::parameterOfPort(port),
-                        lv2ports::positionOf(effect.parameterTable(), port, value));
+    const int index = lv2ports::parameterOfPort(port);
+    effect.setParameter(index, index == kKeyControlIndex
+                                   ? lv2ports::keyPositionOf(value)
+                                   : lv2ports::positionOf(effect.parameterTable(), port, value));
   }
 }
 
@@ -91,8 +92,9 @@ void CVeltranLV2Plugin::writeNotifications() {
 }
 
 void CVeltranLV2Plugin::writeReadouts() {
-  for (std::uint32_t port = lv2ports::kFirstReadoutPort; port < lv2ports::kNumPorts; ++port)
-    if (ports[port]) *ports[port] = lv2ports::readoutValue(effect, port);
+  for (std::uint32_t port = 0; port < lv2ports::kNumPorts; ++port)
+    if (lv2ports::kPorts[port].role == lv2ports::PortRole::readout && ports[port])
+      *ports[port] = lv2ports::readoutValue(effect, port);
 }
 
 void CVeltranLV2Plugin::run(std::uint32_t frames) {
@@ -100,14 +102,20 @@ void CVeltranLV2Plugin::run(std::uint32_t frames) {
   readMessages();
   float* const inputs[2] = {ports[lv2ports::kLeftIn], ports[lv2ports::kRightIn]};
   float* const outputs[2] = {ports[lv2ports::kLeftOut], ports[lv2ports::kRightOut]};
+  // A key port left unconnected (or connected to null) is no key: the core's detector then
+  // listens to the inputs whatever the key control says, and the key routed port reads 0.
+  const float* const keyChannels[2] = {ports[lv2ports::kKeyLeftIn], ports[lv2ports::kKeyRightIn]};
+  const bool keyed = keyChannels[0] && keyChannels[1];
   if (CVeltranMeteredProcessor::hasAllBuffers(inputs, outputs)) {
     // The process loop counts frames in an int; LV2 in 32 unsigned bits.
     std::uint32_t done = 0;
     while (done < frames) {
       const std::uint32_t n = frames - done < static_cast<std::uint32_t>(INT_MAX) ? frames - done : INT_MAX;
       const float* const in[2] = {inputs[0] + done, inputs[1] + done};
+      const float* const key[2] = {keyed ? keyChannels[0] + done : nullptr,
+                                   keyed ? keyChannels[1] + done : nullptr};
       float* const out[2] = {outputs[0] + done, outputs[1] + done};
-      effect.process(in, out, static_cast<int>(n));
+      effect.process(in, keyed ? key : nullptr, out, static_cast<int>(n), nullptr, 0);
       done += n;
     }
   } else {

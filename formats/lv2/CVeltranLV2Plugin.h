@@ -1,6 +1,7 @@
 // The LV2 plug-in: an adapter of the effect core to LV2's ports and state. Control ports are read
 // at the start of each run and go through the core's setParameter, the one rule for positions of
-// every format; the read-outs are written once, at the end of each run. The message ports carry
+// every format (the key control's port too); the read-outs are written once, at the end of each
+// run. The key ports are the core's key input: both connected, or no key. The message ports carry
 // the program name to and from the UI, and the state interface stores the core's state record, so
 // a host's session keeps the program name (the host keeps the control ports' values itself).
 //
@@ -59,12 +60,13 @@ private:
   void writeReadouts();
 
   CVeltranEffect effect;
+  /// The float ports' buffers by port index (null for the message ports and unconnected ones).
   float* ports[lv2ports::kNumPorts] = {};
   const LV2_Atom_Sequence* messagesIn = nullptr;
   LV2_Atom_Sequence* messagesOut = nullptr;
-  /// The bits of the value last read from each control port. They start as a NaN that the core
-  /// refuses anyway, so the first run takes every port.
-  std::uint32_t lastSeen[lv2ports::kNumControlPorts];
+  /// The bits of the value last read from each control port, by port index. They start as a NaN
+  /// that the core refuses anyway, so the first run takes every port.
+  std::uint32_t lastSeen[lv2ports::kNumPorts];
   bool hasUrids = false;
   lv2messages::Urids urids{};
   LV2_Atom_Forge forge{};

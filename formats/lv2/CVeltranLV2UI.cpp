@@ -35,7 +35,10 @@ double hostScaleFactor(const LV2_Feature* const* features) {
 
 CVeltranLV2UI::CVeltranLV2UI(LV2UI_Write_Function write, LV2UI_Controller controller,
                              const LV2_Feature* const* features)
-    : write(write), controller(controller), effect(*this, 44100.0f), editor(nullptr, effect) {
+    : write(write),
+      controller(controller),
+      effect(*this, 44100.0f, KeyInput::stereo),
+      editor(nullptr, effect) {
   parent = const_cast<void*>(featureData(features, LV2_UI__parent));
   resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
   touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
@@ -131,15 +134,20 @@ void CVeltranLV2UI::portEvent(std::uint32_t port, std::uint32_t size, std::uint3
   if (format != 0 || size != sizeof(float) || !buffer) return;
   float value;
   std::memcpy(&value, buffer, sizeof value);
-  if (port >= lv2ports::kFirstReadoutPort && port < lv2ports::kNumPorts) {
-    const int readout = lv2ports::kPorts[port].source - kNeedleMeterReadout;
-    if (readout >= 0 && readout < 3) readouts[readout] = value;
+  if (port < lv2ports::kNumPorts && lv2ports::kPorts[port].role == lv2ports::PortRole::readout) {
+    const int source = lv2ports::kPorts[port].source;
+    if (source >= kNeedleMeterReadout && source <= kRightTubeReadout)
+      readouts[source - kNeedleMeterReadout] = value;
+    else if (source == kKeyRoutedReadout)
+      keyRouted = value;
     return;
   }
   const int index = lv2ports::parameterOfPort(port);
   if (index < 0 || grabbed[index]) return;
   // The plug-in takes the host's value by the same rule: what it refuses, the UI does not show.
-  effect.setParameter(index, lv2ports::positionOf(effect.parameterTable(), port, value));
+  effect.setParameter(index, index == kKeyControlIndex
+                                 ? lv2ports::keyPositionOf(value)
+                                 : lv2ports::positionOf(effect.parameterTable(), port, value));
 }
 
 void CVeltranLV2UI::automateParameter(int index, float position) {
@@ -147,13 +155,15 @@ void CVeltranLV2UI::automateParameter(int index, float position) {
   const std::uint32_t port = lv2ports::portOfParameter(index);
   if (port < lv2ports::kNumPorts) {
     // The stored value, after the curve and its stepping, in the port's units.
-    const float portValue = lv2ports::currentPortValue(effect.parameterTable(), port);
+    const float portValue = index == kKeyControlIndex
+                                ? lv2ports::keyPortValueOf(effect.getParameter(index))
+                                : lv2ports::currentPortValue(effect.parameterTable(), port);
     write(controller, port, sizeof portValue, 0, &portValue);
   }
 }
 
 void CVeltranLV2UI::touchPort(int index, bool held) {
-  if (!isParameterIndex(index)) return;
+  if (!isParameterIndex(index) && index != kKeyControlIndex) return;
   grabbed[index] = held;
   const std::uint32_t port = lv2ports::portOfParameter(index);
   if (touch && port < lv2ports::kNumPorts) touch->touch(touch->handle, port, held);
@@ -183,6 +193,10 @@ void CVeltranLV2UI::showProgramName() {
 }
 
 bool CVeltranLV2UI::remoteReadout(int index, float& value) {
+  if (index == kKeyRoutedReadout) {
+    value = keyRouted;
+    return true;
+  }
   if (index < kNeedleMeterReadout || index > kRightTubeReadout) return false;
   value = readouts[index - kNeedleMeterReadout];
   return true;

@@ -8,7 +8,8 @@
 //
 // The UI's core is its picture of the control ports: it converts between the editor's positions
 // and the ports' real units with the same curves as the plug-in, and takes what the plug-in takes.
-// Its own audio path never runs; the editor's meters follow the read-out ports.
+// It has the key control, as the plug-in's core does, and its key port. Its own audio path never
+// runs; the editor's meters and the key's status follow the read-out ports.
 //
 // Thread rule: every call comes from the host's UI thread (instantiation, port events, idle,
 // show and hide, cleanup), as LV2 requires; the editor's callbacks run inside them.
@@ -81,9 +82,12 @@ private:
   char sharedName[lv2messages::kNameSize] = {};
   /// The parameters whose control the user holds: the host's reports of their ports are stale
   /// echoes until the gesture ends, and would make the control jump back.
-  bool grabbed[kNumParameters] = {};
+  bool grabbed[kKeyControlIndex + 1] = {};
   /// The editor's three read-outs (15 to 17), as the host last reported their ports.
   float readouts[3] = {0.0f, 0.0f, 0.0f};
+  /// The key routed port as the host last reported it (the core's read-out kKeyRoutedReadout);
+  /// 1 until it reports one, as the plug-in's core says before its first block.
+  float keyRouted = 1.0f;
   std::unique_ptr<TopLevelWindow> ownWindow;
   CVeltranEffect effect;
   /// Last: it holds a reference to the core as its effect, and goes first.

@@ -22,12 +22,25 @@ const PortDefinition kPorts[kNumPorts] = {
     {PortRole::readout, "right_tube", "Right Tube", kRightTubeReadout, PortSign::same, "The editor's right tube glow"},
     {PortRole::readout, "gain_reduction", "Gain Reduction", kGainReductionReadout, PortSign::same,
      "Peak gain reduction, falling 20 dB per second"},
+    {PortRole::messagesIn, "control", "Messages In", 0, PortSign::same, "The program name, from the UI"},
+    {PortRole::messagesOut, "notify", "Messages Out", 0, PortSign::same, "The program name, to the UI"},
+    {PortRole::keyIn, "key_left", "Key Left", 0, PortSign::same, "What the detector hears on External"},
+    {PortRole::keyIn, "key_right", "Key Right", 1, PortSign::same, "What the detector hears on External"},
+    {PortRole::control, "key", nullptr, kKeyControlIndex, PortSign::same,
+     "The detector's signal: the main input (Internal) or the key input (External)"},
+    {PortRole::readout, "key_routed", "Key Routed", kKeyRoutedReadout, PortSign::same,
+     "On while a key signal reaches the key input"},
 };
 // clang-format on
 
+bool isFloatPort(std::uint32_t port) {
+  return port < kNumPorts && kPorts[port].role != PortRole::messagesIn &&
+         kPorts[port].role != PortRole::messagesOut;
+}
+
 std::uint32_t portOfParameter(int index) {
-  for (std::uint32_t port = kFirstControlPort; port < kFirstControlPort + kNumControlPorts; ++port)
-    if (kPorts[port].source == index) return port;
+  for (std::uint32_t port = 0; port < kNumPorts; ++port)
+    if (kPorts[port].role == PortRole::control && kPorts[port].source == index) return port;
   return kNumPorts;
 }
 
@@ -37,7 +50,20 @@ int parameterOfPort(std::uint32_t port) {
 
 const char* portName(const CVeltranParameterTable& table, std::uint32_t port) {
   const int index = parameterOfPort(port);
+  if (index == kKeyControlIndex) return keyParameter().name;
   return index >= 0 ? table.getRecord(index).name : kPorts[port].name;
+}
+
+const hostparams::HostParameter& keyParameter() {
+  return *hostparams::byId(hostparams::kKeyId);
+}
+
+float keyPortValueOf(float position) {
+  return position >= 0.5f ? 1.0f : 0.0f;
+}
+
+float keyPositionOf(float portValue) {
+  return clampToRange(kKeyPort, portValue);
 }
 
 // Subtracting from +0 rather than negating: a threshold of 0 dB is +0 both ways, never -0.
@@ -67,6 +93,11 @@ PortRange portRange(std::uint32_t port) {
     if (row.source == kGainReductionReadout) return {0.0f, kMaxGainReductionDb, 0.0f};
     return {0.0f, 1.0f, 0.0f};
   }
+  if (row.source == kKeyControlIndex) {
+    const hostparams::HostParameter& key = keyParameter();
+    return {static_cast<float>(key.minimum), static_cast<float>(key.maximum),
+            static_cast<float>(key.defaultValue)};
+  }
   const ParameterDefinition& definition = kParameterDefinitions[row.source];
   const float a = portValueOf(port, definition.minValue);
   const float b = portValueOf(port, definition.maxValue);
@@ -77,7 +108,7 @@ float readoutValue(const CVeltranEffect& effect, std::uint32_t port) {
   const int source = kPorts[port].source;
   if (source == kGainReductionReadout) return effect.gainReductionDb();
   // The editor's read-outs pass 1 for signals above full scale (its pictures stop at their last
-  // frame); the ports promise 0..1. A NaN would read 0.
+  // frame); the ports promise 0..1. A NaN would read 0. The key routed flag is 0 or 1.
   const float value = effect.getParameter(source);
   return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }

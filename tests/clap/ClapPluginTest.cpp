@@ -38,6 +38,13 @@ double plainOf(const Setting& s) {
   return hostparams::plainOf(*hostparams::byId(s.id), s.position);
 }
 
+const Setting kExternal = {hostparams::kKeyId, 1.0f};
+
+std::vector<Setting> with(std::vector<Setting> setting, const Setting& more) {
+  setting.push_back(more);
+  return setting;
+}
+
 /// A stereo test signal: noise bursts over a slow swell, the channels apart.
 std::vector<float> signal(int frames, int channel) {
   std::vector<float> out(frames);
@@ -58,6 +65,37 @@ struct Stereo {
            std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
   }
 };
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// A sine of amplitude db dBFS on both channels.
+Stereo tone(int frames, double rate, double hz, double db) {
+  Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
+  for (int i = 0; i < frames; ++i)
+    out.left[i] = out.right[i] =
+        static_cast<float>(std::pow(10.0, db / 20.0) * std::sin(2 * kPi * hz * i / rate));
+  return out;
+}
+
+/// The output's level against the input's in dB over frames from to to, both channels.
+double gainDb(const Stereo& in, const Stereo& out, int from, int to) {
+  double a = 0.0, b = 0.0;
+  for (int i = from; i < to; ++i) {
+    a += static_cast<double>(in.left[i]) * in.left[i] + static_cast<double>(in.right[i]) * in.right[i];
+    b += static_cast<double>(out.left[i]) * out.left[i] + static_cast<double>(out.right[i]) * out.right[i];
+  }
+  return 10.0 * std::log10(b / a);
+}
+
+/// The static curve's gain in dB where the RMS detector reads a steady sine of amplitude levelDb
+/// dBFS (the window holds a quarter of x^2: the detector's level is the amplitude - 9.031 dB),
+/// with the 2 dB soft knee around the threshold; slope (ratio - 1) / ratio.
+double staticCurveGainDb(double levelDb, double thresholdDb, double ratio) {
+  const double e = levelDb - 9.0309, slope = (ratio - 1.0) / ratio;
+  if (e <= thresholdDb - 1.0) return 0.0;
+  if (e >= thresholdDb + 1.0) return slope * (thresholdDb - e);
+  return -0.25 * slope * (e - thresholdDb + 1.0) * (e - thresholdDb + 1.0);
+}
 
 /// A block plan: the sizes of successive blocks, cycled (0 stands for a random size 1..700).
 using Plan = std::vector<int>;
@@ -94,6 +132,17 @@ Stereo renderVst2(double rate, const Plan& plan, const std::vector<Setting>& set
   return out;
 }
 
+/// The host's second input port in a block: the key's frames, or one of the ways a host gives
+/// none (no second buffer, too few channels, null pointers). Constant channels, where
+/// constantMask says so, hold their value in the first frame alone: the rest is noise.
+struct KeyPort {
+  const Stereo* signal = nullptr;  // null: a block with one input buffer
+  uint32_t channels = 2;
+  bool nullData = false;     // data32 itself null
+  bool nullChannel = false;  // data32[1] null
+  uint64_t constantMask = 0;
+};
+
 /// One CLAP instance set up for audio: activated at rate, processing.
 class ClapRun {
 public:
@@ -110,17 +159,35 @@ public:
     host.plugin->stop_processing(host.plugin);
     host.plugin->deactivate(host.plugin);
   }
-  /// One block of n frames from frame at of in into out, with events.
-  int32_t block(const Stereo& in, Stereo& out, int at, int n, const EventList& events) {
+  /// One block of n frames from frame at of in into out, with events, and the key port's buffer
+  /// where key says so.
+  int32_t block(const Stereo& in, Stereo& out, int at, int n, const EventList& events,
+                const KeyPort& key = KeyPort{}) {
     float* inputs[2] = {const_cast<float*>(in.left.data()) + at, const_cast<float*>(in.right.data()) + at};
     float* outputs[2] = {out.left.data() + at, out.right.data() + at};
-    clap::AudioBuffer inBuffer{inputs, nullptr, 2, 0, 0}, outBuffer{outputs, nullptr, 2, 0, 0};
+    clap::AudioBuffer inBuffers[2] = {{inputs, nullptr, 2, 0, 0}, {}}, outBuffer{outputs, nullptr, 2, 0, 0};
+    float* keyChannels[2] = {nullptr, nullptr};
+    std::vector<float> constant[2];
+    if (key.signal != nullptr) {
+      const std::vector<float>* sources[2] = {&key.signal->left, &key.signal->right};
+      for (int c = 0; c < 2; ++c) {
+        keyChannels[c] = const_cast<float*>(sources[c]->data()) + at;
+        if (key.constantMask >> c & 1u) {
+          constant[c].assign(n, 1e3f);  // what a constant channel's other frames hold is no key
+          constant[c][0] = (*sources[c])[at];
+          keyChannels[c] = constant[c].data();
+        }
+      }
+      if (key.nullChannel) keyChannels[1] = nullptr;
+      inBuffers[1] = {key.nullData ? nullptr : keyChannels, nullptr, key.channels, 0, key.constantMask};
+    }
     clap::Process call{};
     call.steady_time = at;
     call.frames_count = static_cast<uint32_t>(n);
-    call.audio_inputs = &inBuffer;
+    call.audio_inputs = inBuffers;
     call.audio_outputs = &outBuffer;
-    call.audio_inputs_count = call.audio_outputs_count = 1;
+    call.audio_inputs_count = key.signal != nullptr ? 2 : 1;
+    call.audio_outputs_count = 1;
     call.in_events = &events.list;
     call.out_events = &output.list;
     return host.plugin->process(host.plugin, &call);
@@ -129,16 +196,17 @@ public:
   OutputList output;
 };
 
-Stereo renderClap(double rate, const Plan& plan, const std::vector<Setting>& setting, int frames) {
+Stereo renderClap(double rate, const Plan& plan, const std::vector<Setting>& setting, int frames,
+                  const Stereo* input = nullptr, const KeyPort& key = KeyPort{}) {
   ClapRun run(rate, setting);
-  Stereo in{signal(frames, 0), signal(frames, 1)},
-      out{std::vector<float>(frames), std::vector<float>(frames)};
+  const Stereo in = input != nullptr ? *input : Stereo{signal(frames, 0), signal(frames, 1)};
+  Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
   std::mt19937 random(1);
   size_t k = 0;
   const EventList none;
   for (int done = 0; done < frames;) {
     const int n = nextBlock(plan, k, random, frames - done);
-    EXPECT_EQ(run.block(in, out, done, n, none), clap::process_status::kContinue);
+    EXPECT_EQ(run.block(in, out, done, n, none, key), clap::process_status::kContinue);
     done += n;
   }
   return out;
@@ -219,6 +287,161 @@ TEST(ClapPlugin, AChangeInsideABlockTakesEffectAtItsFrame) {
   EXPECT_LT(firstDifference, cuts[0] + 512);
 }
 
+TEST(ClapPlugin, TheAudioPortsAreTheMainPairAndTheSidechain) {
+  ClapTestHost host;
+  std::string error;
+  ASSERT_TRUE(host.open(error)) << error;
+  const clap::Plugin* p = host.plugin;
+  const auto* ports = static_cast<const clap::PluginAudioPorts*>(p->get_extension(p, clap::kExtAudioPorts));
+  ASSERT_NE(ports, nullptr);
+  const struct {
+    bool input;
+    uint32_t index;
+    clap::Id id;
+    const char* name;
+    uint32_t flags;
+    clap::Id pair;
+  } rows[] = {
+      {true, 0, 0, "Main", clap::audio_port_flag::kIsMain, 0},
+      {true, 1, 1, "Sidechain", 0, clap::kInvalidId},
+      {false, 0, 0, "Main", clap::audio_port_flag::kIsMain, 0},
+  };
+  EXPECT_EQ(ports->count(p, true), 2u);
+  EXPECT_EQ(ports->count(p, false), 1u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.input ? "input " : "output ") << row.index);
+    clap::AudioPortInfo info{};
+    ASSERT_TRUE(ports->get(p, row.index, row.input, &info));
+    EXPECT_EQ(info.id, row.id);
+    EXPECT_STREQ(info.name, row.name);
+    EXPECT_EQ(info.flags, row.flags);
+    EXPECT_EQ(info.channel_count, 2u);
+    EXPECT_STREQ(info.port_type, clap::kPortStereo);
+    EXPECT_EQ(info.in_place_pair, row.pair);
+  }
+  clap::AudioPortInfo info{};
+  EXPECT_FALSE(ports->get(p, 2, true, &info));
+  EXPECT_FALSE(ports->get(p, 1, false, &info));
+  EXPECT_FALSE(ports->get(p, 0, true, nullptr));
+}
+
+// The key is the second input port when the host gives it with both channels: External with the
+// key a copy of the main input renders what Internal renders, bit for bit; a host that gives no
+// key (one input buffer, too few channels, null pointers) leaves External on the main input.
+TEST(ClapPlugin, TheKeyIsTheSecondInputPortWithBothChannels) {
+  const int frames = 30000;
+  const Stereo main{signal(frames, 0), signal(frames, 1)}, copy = main;
+  const Stereo other{signal(frames, 5), signal(frames, 6)};  // a key that would change the render
+  const auto external = with(kSetting, kExternal);
+  for (const Plan& plan : {Plan{512}, Plan{0}}) {
+    SCOPED_TRACE(testing::Message() << "plan starting " << plan[0]);
+    const Stereo internal = renderClap(48000, plan, kSetting, frames, &main);
+    EXPECT_TRUE(renderClap(48000, plan, external, frames, &main, KeyPort{&copy}) == internal) << "a copy";
+    EXPECT_TRUE(renderClap(48000, plan, external, frames, &main, KeyPort{&main}) == internal)
+        << "the main input's own buffers";
+    EXPECT_FALSE(renderClap(48000, plan, external, frames, &main, KeyPort{&other}) == internal);
+    EXPECT_TRUE(renderClap(48000, plan, kSetting, frames, &main, KeyPort{&other}) == internal)
+        << "Internal hears no key";
+    const struct {
+      const char* name;
+      KeyPort port;
+    } unrouted[] = {
+        {"one input buffer", KeyPort{}},
+        {"no channels", KeyPort{&other, 0}},
+        {"one channel", KeyPort{&other, 1}},
+        {"data32 null", KeyPort{&other, 2, true}},
+        {"a channel null", KeyPort{&other, 2, false, true}},
+    };
+    for (const auto& u : unrouted)
+      EXPECT_TRUE(renderClap(48000, plan, external, frames, &main, u.port) == internal) << u.name;
+  }
+}
+
+// A silent key: nothing to compress, the input comes back times the makeup (+4 dB) once the gains
+// settle. A constant key is a key: its first frame stands for the whole block.
+TEST(ClapPlugin, ASilentKeyLeavesTheInputTimesTheMakeupAndAConstantKeyIsAKey) {
+  const int frames = 48000;
+  const Stereo main{signal(frames, 0), signal(frames, 1)};
+  const Stereo silence{std::vector<float>(frames), std::vector<float>(frames)};
+  const auto external = with(kSetting, kExternal);
+  const Stereo out = renderClap(48000, {512}, external, frames, &main, KeyPort{&silence});
+  const float makeup = static_cast<float>(std::pow(10.0, plainOf(kSetting[4]) / 20.0));
+  ASSERT_EQ(kSetting[4].id, 6u);
+  int off = 0;
+  for (int i = 4800; i < frames; ++i)
+    off += std::fabs(out.left[i] - makeup * main.left[i]) > 1e-6f * std::fabs(main.left[i]) ||
+           std::fabs(out.right[i] - makeup * main.right[i]) > 1e-6f * std::fabs(main.right[i]);
+  EXPECT_EQ(off, 0) << "frames not the input times " << makeup;
+  EXPECT_LT(gainDb(main, renderClap(48000, {512}, kSetting, frames, &main), 4800, frames), 2.0)
+      << "Internal compresses the input";
+
+  const Stereo dc{std::vector<float>(frames, 0.25f), std::vector<float>(frames, -0.25f)};
+  const Stereo steady = renderClap(48000, {512}, external, frames, &main, KeyPort{&dc});
+  EXPECT_FALSE(steady == out) << "a steady key of a quarter compresses";
+  for (uint64_t mask : {1u, 2u, 3u}) {
+    SCOPED_TRACE(mask);
+    EXPECT_TRUE(renderClap(48000, {512}, external, frames, &main, KeyPort{&silence, 2, false, false, mask}) ==
+                out);
+    EXPECT_TRUE(renderClap(48000, {0}, external, frames, &main, KeyPort{&dc, 2, false, false, mask}) ==
+                renderClap(48000, {0}, external, frames, &main, KeyPort{&dc}));
+  }
+}
+
+// A loud key on a quiet tone (which alone stays below the knee): the tone is ducked by the static
+// curve's gain for the key's level. RMS, threshold -30 dB, 10:1, attack and release 100 ms.
+TEST(ClapPlugin, ALoudKeyDucksAQuietToneByTheStaticCurve) {
+  const double rate = 44100;
+  const int frames = 3 * 44100;
+  const std::vector<Setting> setting = {{7, 0.0f},       {2, 0.5f},      {3, 1.0f},
+                                        {4, 0.6666667f}, {5, 0.150515f}, {6, 0.5f}};
+  const Stereo quiet = tone(frames, rate, 440, -40);
+  for (double keyDb : {-6.0, -12.0, -20.0}) {
+    SCOPED_TRACE(testing::Message() << "key at " << keyDb << " dBFS");
+    const Stereo key = tone(frames, rate, 1000, keyDb);
+    const Stereo ducked = renderClap(rate, {512}, with(setting, kExternal), frames, &quiet, KeyPort{&key});
+    const double expected = staticCurveGainDb(keyDb, -30, 10);
+    for (int from = frames / 3; from + 2205 <= frames; from += 2205)
+      ASSERT_NEAR(gainDb(quiet, ducked, from, from + 2205), expected, 0.2) << "from frame " << from;
+    const Stereo internal = renderClap(rate, {512}, setting, frames, &quiet, KeyPort{&key});
+    EXPECT_NEAR(gainDb(quiet, internal, frames / 3, frames), 0.0, 0.01) << "Internal: below the knee";
+  }
+}
+
+// Key events inside a block take effect at their frames: the same as the blocks split there by
+// hand with the events at the parts' starts.
+TEST(ClapPlugin, KeyEventsInsideABlockTakeEffectAtTheirFrames) {
+  const int frames = 4096;
+  const Stereo main{signal(frames, 0), signal(frames, 1)}, key{signal(frames, 5), signal(frames, 6)};
+  const struct {
+    int frame;
+    double value;
+  } switches[] = {{700, 1.0}, {1500, 0.0}, {2100, 1.0}};
+  auto render = [&](const Plan& plan) {
+    ClapRun run(48000, kSetting);
+    Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
+    size_t k = 0;
+    std::mt19937 random(1);
+    for (int at = 0; at < frames;) {
+      const int n = nextBlock(plan, k, random, frames - at);
+      EventList events;
+      for (const auto& s : switches)
+        if (s.frame >= at && s.frame < at + n) events.add(static_cast<uint32_t>(s.frame - at), 9, s.value);
+      run.block(main, out, at, n, events, KeyPort{&key});
+      at += n;
+    }
+    EXPECT_EQ(run.host.value(hostparams::kKeyId), 1.0);
+    return out;
+  };
+  const Stereo inside = render({512});
+  EXPECT_TRUE(inside == render({700, 800, 600, 1996})) << "split by hand at the switches";
+  const Stereo internal = renderClap(48000, {512}, kSetting, frames, &main, KeyPort{&key});
+  int first = frames;
+  for (int i = 0; i < frames && first == frames; ++i)
+    if (inside.left[i] != internal.left[i] || inside.right[i] != internal.right[i]) first = i;
+  EXPECT_GE(first, 700);
+  EXPECT_LT(first, 800);
+}
+
 TEST(ClapPlugin, HostileValuesAreClampedOrRefusedAndTheOutputStaysFinite) {
   ClapRun run(44100, kSetting);
   const double before = run.host.value(4);
@@ -238,6 +461,9 @@ TEST(ClapPlugin, HostileValuesAreClampedOrRefusedAndTheOutputStaysFinite) {
       {8, 7.4, 2.0},
       {1, 0.4, 0.0},
       {5, 1e-310, 50.0},
+      {9, 7.4, 1.0},
+      {9, std::nan(""), 1.0},
+      {9, -2.0, 0.0},
       {18, 30.0, 0.0 /* read-only: the reduction stays what the audio makes of it */},
   };
   for (const Case& c : cases) {
@@ -307,9 +533,9 @@ TEST(ClapPlugin, ValuesAndTextsGoBothWays) {
     double value;
     const char* text;
   } cases[] = {
-      {1, 1, "On"},       {2, -30, "-30.0 dB"},   {3, 4, "4.00:1"},
-      {4, 7.5, "7.5 ms"}, {5, 1250, "1250.0 ms"}, {6, -3.25, "-3.2 dB"},
-      {7, 1, "Peak"},     {8, 0, "IN"},           {18, 12.5, "12.5 dB"},
+      {1, 1, "On"},           {2, -30, "-30.0 dB"},  {3, 4, "4.00:1"},   {4, 7.5, "7.5 ms"},
+      {5, 1250, "1250.0 ms"}, {6, -3.25, "-3.2 dB"}, {7, 1, "Peak"},     {8, 0, "IN"},
+      {18, 12.5, "12.5 dB"},  {9, 0, "Internal"},    {9, 1, "External"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host.text(c.id, c.value), c.text);
@@ -360,16 +586,17 @@ TEST(ClapPlugin, TheStateRoundTripsAndAnUnreadableOneChangesNothing) {
   std::string error;
   ASSERT_TRUE(host.open(error)) << error;
   EventList set;
-  for (const Setting& s : kSetting) set.add(0, s.id, plainOf(s));
+  for (const Setting& s : with(kSetting, kExternal)) set.add(0, s.id, plainOf(s));
   OutputList out;
   host.params->flush(host.plugin, &set.list, &out.list);
   Streams saved;
   ASSERT_TRUE(host.state->save(host.plugin, &saved.out));
-  EXPECT_EQ(saved.bytes.size(), 84u);  // the state record, version 1
+  EXPECT_EQ(saved.bytes.size(), 88u);  // the state record, version 2: the key control in its tail
 
   EventList other;
-  for (const Setting& s : kOtherSetting) other.add(0, s.id, plainOf(s));
+  for (const Setting& s : with(kOtherSetting, {hostparams::kKeyId, 0.0f})) other.add(0, s.id, plainOf(s));
   host.params->flush(host.plugin, &other.list, &out.list);
+  ASSERT_EQ(host.value(hostparams::kKeyId), 0.0);
   const double changed = host.value(2);
   const int rescansBefore = host.rescans;
 
@@ -385,7 +612,7 @@ TEST(ClapPlugin, TheStateRoundTripsAndAnUnreadableOneChangesNothing) {
   EXPECT_EQ(host.rescans, rescansBefore);
 
   ASSERT_TRUE(host.state->load(host.plugin, &saved.in));
-  for (const Setting& s : kSetting) EXPECT_EQ(host.value(s.id), plainOf(s)) << s.id;
+  for (const Setting& s : with(kSetting, kExternal)) EXPECT_EQ(host.value(s.id), plainOf(s)) << s.id;
   EXPECT_GT(host.rescans, rescansBefore);  // the host reads the values again
   EXPECT_TRUE(host.wrongThreadCalls.empty());
 }
@@ -399,17 +626,6 @@ TEST(ClapPlugin, LifecycleAndHostsItCannotRunUnder) {
     EXPECT_EQ(static_cast<const clap::PluginLatency*>(p->get_extension(p, clap::kExtLatency))->get(p), 0u);
     EXPECT_EQ(static_cast<const clap::PluginTail*>(p->get_extension(p, clap::kExtTail))->get(p), 0u);
     EXPECT_EQ(p->get_extension(p, "clap.note-ports"), nullptr);
-    const auto* ports = static_cast<const clap::PluginAudioPorts*>(p->get_extension(p, clap::kExtAudioPorts));
-    clap::AudioPortInfo info{};
-    for (bool input : {true, false}) {
-      ASSERT_EQ(ports->count(p, input), 1u);
-      ASSERT_TRUE(ports->get(p, 0, input, &info));
-      EXPECT_EQ(info.channel_count, 2u);
-      EXPECT_STREQ(info.port_type, clap::kPortStereo);
-      EXPECT_EQ(info.flags & clap::audio_port_flag::kIsMain, clap::audio_port_flag::kIsMain);
-      EXPECT_EQ(info.in_place_pair, info.id);
-      EXPECT_FALSE(ports->get(p, 1, input, &info));
-    }
   }
   ClapTestHost host;
   std::string error;

@@ -4,8 +4,10 @@
 # render: vsthost's render of the module equals the VST 2.4 library's bit for bit at the same
 #   positions, given to the module as plain values (printed to 17 digits, so that each plain value's
 #   position is the VST 2.4 one exactly), in blocks of 512 and of 37; bench runs both.
-# qtractor_scan: Qtractor's scanner lists the module as a stereo real-time plug-in, with an editor
-#   when there is a display.
+# qtractor_scan: Qtractor's scanner lists the module as a stereo real-time plug-in (it counts the
+#   main ports' channels: the sidechain, no main port, is not among them) with nine controls in
+#   (the eight parameters and Key) and one out (the gain reduction), with an editor when there is
+#   a display.
 # Exit 77 when the tool a case needs is missing.
 set -u
 case=$1 vsthost=$2 wavcompare=$3 vst=$4 clap=$5 work=$6
@@ -30,13 +32,14 @@ render)
   "$wavcompare" vst.wav clap37.wav || fail "the CLAP render in blocks of 37 differs"
   "$vsthost" bench "$vst" "$clap" --seconds 0.02 --repeat 2 --block 512 --cpu none >bench.txt 2>&1 ||
     fail "bench: $(cat bench.txt)"
-  grep -Eq '^Veltran \(Halvo\) 2/2 CLAP +[0-9.]+$' bench.txt || fail "no CLAP bench row: $(cat bench.txt)"
+  # vsthost counts the inputs of both ports: the main pair and the sidechain.
+  grep -Eq '^Veltran \(Halvo\) 4/2 CLAP +[0-9.]+$' bench.txt || fail "no CLAP bench row: $(cat bench.txt)"
   ;;
 qtractor_scan)
   scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
   [ -x "$scanner" ] || { echo "SKIP: $scanner is not installed"; exit 77; }
   echo "CLAP:$clap" | timeout 60 "$scanner" >scan.txt 2>scan.err || fail "the scanner failed: $(cat scan.err)"
-  line=$(grep '^CLAP|Veltran|2:2|' scan.txt) || fail "no Veltran line: $(cat scan.txt)"
+  line=$(grep '^CLAP|Veltran|2:2|0:0|9:1|' scan.txt) || fail "no Veltran line: $(cat scan.txt)"
   flags=$(echo "$line" | cut -d'|' -f6)
   echo ",$flags," | grep -q ',RT,' || fail "no real-time flag: $line"
   # The editor is offered where there is a display to show it on.

@@ -1,5 +1,6 @@
 // The LV2 plug-in as a host holds it: the DSP library loaded from the bundle, one instance from
-// its exported descriptor, every port connected to a buffer of this object.
+// its exported descriptor, every float port connected to a buffer of this object (the key's to
+// silence until a run gives it a key), the message ports left unconnected.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -23,8 +24,12 @@ public:
   const std::string& error() const { return failure; }
   float& port(std::uint32_t index) { return controls[index]; }
   void activate();
-  /// Runs frames of left and right (at most maxFrames) into the output buffers.
-  void run(const float* left, const float* right, int frames);
+  /// Runs frames of left and right (at most maxFrames) into the output buffers; with keyLeft and
+  /// keyRight, those are the key ports' frames (else the key buffers keep what they hold).
+  void run(const float* left, const float* right, int frames, const float* keyLeft = nullptr,
+           const float* keyRight = nullptr);
+  /// Connects the key ports to null (the host routes no key), or to the key buffers again.
+  void connectKey(bool connected);
   const std::vector<float>& outputLeft() const { return outLeft; }
   const std::vector<float>& outputRight() const { return outRight; }
 
@@ -32,7 +37,7 @@ private:
   DynamicLibrary library;
   const LV2_Descriptor* descriptor = nullptr;
   LV2_Handle handle = nullptr;
-  std::vector<float> inLeft, inRight, outLeft, outRight;
+  std::vector<float> inLeft, inRight, outLeft, outRight, keyLeft, keyRight;
   float controls[lv2ports::kNumPorts] = {};
   std::string failure;
 };

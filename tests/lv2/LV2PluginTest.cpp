@@ -188,6 +188,11 @@ TEST(LV2Plugin, ValuesOutsideThePortsRangesAreTakenAsTheirEnds) {
       {kBypassPort, -kInf, 0},
       {kMeterModePort, 7, 3},
       {kAttackPort, kNaN, 50} /* refused: the default stays */,
+      // The key port on a silent key: 7 and +inf are External, -inf Internal, NaN refused.
+      {kKeyPort, 7, 1},
+      {kKeyPort, kInf, 1},
+      {kKeyPort, -kInf, 0},
+      {kKeyPort, kNaN, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << kPorts[c.port].symbol << " at " << c.hostile);
@@ -210,12 +215,43 @@ TEST(LV2Plugin, ValuesOutsideThePortsRangesAreTakenAsTheirEnds) {
     // One frame at the largest magnitude, then the read-outs.
     const float loud[2] = {largest, -largest};
     hostile.run(loud, loud + 1, 1);
-    for (std::uint32_t port = kFirstReadoutPort; port < kNumPorts; ++port) {
+    for (std::uint32_t port = 0; port < kNumPorts; ++port) {
+      if (kPorts[port].role != PortRole::readout) continue;
       const PortRange range = portRange(port);
       const float value = hostile.port(port);
       EXPECT_TRUE(value >= range.minimum && value <= range.maximum) << kPorts[port].symbol << " " << value;
     }
   }
+}
+
+// The key ports connected to null (a host that routes no key) leave Key External's detector on
+// the main input: the VST effect's render, bit for bit, and key_routed 0. Connected (to a silent
+// key), the key is heard: the loud signal goes through uncompressed, and key_routed is 1.
+TEST(LV2Plugin, KeyPortsConnectedToNullAreNoKey) {
+  LV2Instance lv2(VELTRAN_LV2_DSP_FILE, 44100, kBlock);
+  VSTInstance vst(VELTRAN_VST_FILE, 44100, kBlock);
+  ASSERT_EQ(lv2.error(), "");
+  ASSERT_EQ(vst.error(), "");
+  lv2.port(kThresholdPort) = -30;
+  vst.setParameter(kThreshold, positionFor(kThresholdPort, -30));
+  lv2.port(kKeyPort) = 1;
+  lv2.connectKey(false);
+  const std::vector<float> silence(kBlock);
+  long unroutedDiffering = 0, routedDiffering = 0;
+  for (int b = 0; b < kBlocks; ++b) {
+    const bool routed = b >= kBlocks / 2;
+    if (b == kBlocks / 2) lv2.connectKey(true);
+    const float* left = signal().left.data() + b * kBlock;
+    const float* right = signal().right.data() + b * kBlock;
+    lv2.run(left, right, kBlock, silence.data(), silence.data());
+    vst.process(left, right, kBlock);
+    ASSERT_EQ(lv2.port(kKeyRoutedPort), routed ? 1.0f : 0.0f) << "block " << b;
+    for (int i = 0; i < kBlock; ++i)
+      (routed ? routedDiffering : unroutedDiffering) += !sameBits(lv2.outputLeft()[i], vst.outputLeft()[i]) +
+                                                        !sameBits(lv2.outputRight()[i], vst.outputRight()[i]);
+  }
+  EXPECT_EQ(unroutedDiffering, 0);
+  EXPECT_GT(routedDiffering, 0) << "the silent key went unheard";
 }
 
 }  // namespace

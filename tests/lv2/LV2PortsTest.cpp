@@ -58,13 +58,69 @@ TEST_F(LV2Ports, ControlPortsCarryTheParametersInRealUnits) {
     EXPECT_TRUE(sameBits(positionOf(table, e.port, range.defaultValue), table.getNormalized(e.parameter)));
   }
   EXPECT_EQ(portOfParameter(kInternalUse), kNumPorts);
-  const char* const others[] = {"in_left", "in_right",  "out_left",   "out_right",
-                                "needle",  "left_tube", "right_tube", "gain_reduction"};
-  const std::uint32_t otherPorts[] = {0, 1, 2, 3, 12, 13, 14, 15};
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_STREQ(kPorts[otherPorts[i]].symbol, others[i]);
-    EXPECT_EQ(parameterOfPort(otherPorts[i]), -1);
+}
+
+TEST_F(LV2Ports, EveryOtherPortKeepsItsIndexAndSymbol) {
+  // The ports added for the key come after all the others: a session's indices and symbols stay.
+  struct Expected {
+    std::uint32_t port;
+    const char* symbol;
+    const char* name;
+    PortRole role;
+    int parameter;
+  };
+  const Expected expected[] = {
+      {0, "in_left", "Left In", PortRole::audioIn, -1},
+      {1, "in_right", "Right In", PortRole::audioIn, -1},
+      {2, "out_left", "Left Out", PortRole::audioOut, -1},
+      {3, "out_right", "Right Out", PortRole::audioOut, -1},
+      {12, "needle", "Needle", PortRole::readout, -1},
+      {13, "left_tube", "Left Tube", PortRole::readout, -1},
+      {14, "right_tube", "Right Tube", PortRole::readout, -1},
+      {15, "gain_reduction", "Gain Reduction", PortRole::readout, -1},
+      {16, "control", "Messages In", PortRole::messagesIn, -1},
+      {17, "notify", "Messages Out", PortRole::messagesOut, -1},
+      {18, "key_left", "Key Left", PortRole::keyIn, -1},
+      {19, "key_right", "Key Right", PortRole::keyIn, -1},
+      {20, "key", "Key", PortRole::control, kKeyControlIndex},
+      {21, "key_routed", "Key Routed", PortRole::readout, -1},
+  };
+  EXPECT_EQ(kNumPorts, 22u);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.symbol);
+    EXPECT_STREQ(kPorts[e.port].symbol, e.symbol);
+    EXPECT_STREQ(portName(table, e.port), e.name);
+    EXPECT_EQ(kPorts[e.port].role, e.role);
+    EXPECT_EQ(parameterOfPort(e.port), e.parameter);
+    EXPECT_EQ(isFloatPort(e.port), e.role != PortRole::messagesIn && e.role != PortRole::messagesOut);
   }
+  EXPECT_EQ(portOfParameter(kKeyControlIndex), kKeyPort);
+  EXPECT_EQ(kPorts[kKeyLeftIn].source, 0);
+  EXPECT_EQ(kPorts[kKeyRightIn].source, 1);
+  EXPECT_EQ(kPorts[kKeyRoutedPort].source, kKeyRoutedReadout);
+  EXPECT_FALSE(isFloatPort(kNumPorts));
+}
+
+TEST_F(LV2Ports, TheKeyPortIsInternalOrExternalAndClampedLikeTheOthers) {
+  const PortRange range = portRange(kKeyPort);
+  EXPECT_EQ(range.minimum, 0.0f);
+  EXPECT_EQ(range.maximum, 1.0f);
+  EXPECT_EQ(range.defaultValue, 0.0f);
+  EXPECT_STREQ(keyParameter().entries[0], "Internal");
+  EXPECT_STREQ(keyParameter().entries[1], "External");
+  const PortRange routed = portRange(kKeyRoutedPort);
+  EXPECT_EQ(routed.minimum, 0.0f);
+  EXPECT_EQ(routed.maximum, 1.0f);
+  // The core's position is the port's value, clamped: 0.5 and above are External there.
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(keyPositionOf(1.0f), 1.0f);
+  EXPECT_EQ(keyPositionOf(7.0f), 1.0f);
+  EXPECT_EQ(keyPositionOf(inf), 1.0f);
+  EXPECT_EQ(keyPositionOf(-inf), 0.0f);
+  EXPECT_EQ(keyPositionOf(0.25f), 0.25f);
+  EXPECT_TRUE(std::isnan(keyPositionOf(std::nanf(""))));
+  EXPECT_EQ(keyPortValueOf(1.0f), 1.0f);
+  EXPECT_EQ(keyPortValueOf(0.0f), 0.0f);
 }
 
 TEST_F(LV2Ports, ThresholdPortIsTheLevelBelowFullScale) {

@@ -40,8 +40,12 @@ TEST(LV2Realtime, RunAllocatesNothingAndTakesNoLock) {
       lv2.port(port) =
           run % 7 == 3 ? hostile[run % 3] : range.minimum + unit(random) * (range.maximum - range.minimum);
     }
+    // The key switched, and its ports disconnected and connected again, now and then.
+    lv2.port(kKeyPort) = run % 5 == 2 ? hostile[run % 3] : static_cast<float>(run / 3 % 2);
+    if (run % 50 == 10) lv2.connectKey(false);
+    if (run % 50 == 30) lv2.connectKey(true);
     realtime::AudioCallScope scope;
-    lv2.run(left.data(), right.data(), kBlock);
+    lv2.run(left.data(), right.data(), kBlock, right.data(), left.data());
   }
   const realtime::Counts counts = realtime::threadCounts();
   EXPECT_EQ(counts.allocations, 0);

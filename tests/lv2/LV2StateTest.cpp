@@ -171,6 +171,27 @@ TEST(LV2State, ARestoreItCannotReadChangesNothing) {
   EXPECT_EQ(bare.save(&Session::store, &session), LV2_STATE_ERR_NO_FEATURE);
 }
 
+// Key is a port: the host keeps and restores its value as it does the other control ports', so a
+// restore leaves the key control to the port even where the record holds it.
+TEST(LV2State, TheKeyComesBackThroughItsPortNotTheRecord) {
+  UridMap map;
+  Plugin first(map), second(map);
+  float external = 1.0f, internal = 0.0f;
+  first.plugin.connectPort(kKeyPort, &external);
+  second.plugin.connectPort(kKeyPort, &internal);
+  first.run({});
+  second.run({});
+  ASSERT_EQ(first.plugin.core().getParameter(kKeyControlIndex), 1.0f);
+  Session session;
+  ASSERT_EQ(first.plugin.save(&Session::store, &session), LV2_STATE_SUCCESS);
+  ASSERT_EQ(second.plugin.restore(&Session::retrieve, &session), LV2_STATE_SUCCESS);
+  EXPECT_EQ(second.plugin.core().getParameter(kKeyControlIndex), 0.0f);
+  // The host's restore of the port is what moves it.
+  internal = 1.0f;
+  second.run({});
+  EXPECT_EQ(second.plugin.core().getParameter(kKeyControlIndex), 1.0f);
+}
+
 struct UIHost {
   std::vector<std::vector<std::uint8_t>> messages;
   static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t, const void* buffer) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "formats/lv2/CVeltranLV2UI.h"
@@ -165,6 +166,51 @@ TEST_F(LV2UI, ControlChangesGoToThePortInRealUnitsInsideTouch) {
   EXPECT_EQ(host.writes[2].value, 0.0f);
   EXPECT_EQ(host.writes[3].port, kAttackPort);
   EXPECT_FLOAT_EQ(host.writes[3].value, 1000.0f);
+}
+
+// The key: the UI's core has the key control, which moves with the key port and writes it, and
+// the key routed port is the routing its status line names.
+TEST_F(LV2UI, TheKeyPortAndItsRoutingReachTheUIsCore) {
+  CVeltranEffect& core = ui->core();
+  ASSERT_TRUE(core.hasKeyControl());
+  auto status = [&] {
+    char text[256];
+    core.keyStatusText(text);
+    return std::string(text);
+  };
+  EXPECT_EQ(status(), "Key : Internal");
+  hostSets(kKeyPort, 1.0f);
+  EXPECT_EQ(core.parameterValue(kKeyControlIndex), 1.0f);
+  EXPECT_EQ(status(), "Key : External");
+  hostSets(kKeyRoutedPort, 0.0f);
+  EXPECT_EQ(core.parameterValue(kKeyRoutedReadout), 0.0f);
+  EXPECT_EQ(status(), "Key : External (no signal routed)");
+  hostSets(kKeyRoutedPort, 1.0f);
+  EXPECT_EQ(status(), "Key : External");
+  // As the plug-in takes them: NaN refused, a value outside the range its end.
+  hostSets(kKeyPort, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(core.parameterValue(kKeyControlIndex), 1.0f);
+  hostSets(kKeyPort, -3.0f);
+  EXPECT_EQ(core.parameterValue(kKeyControlIndex), 0.0f);
+  EXPECT_EQ(status(), "Key : Internal");
+  EXPECT_TRUE(host.writes.empty()) << "the UI wrote back a host's change";
+
+  // The editor's switch: the port written inside a touch, the host's stale echo ignored meanwhile.
+  core.beginParameterEdit(kKeyControlIndex);
+  core.automateParameter(kKeyControlIndex, 1.0f);
+  hostSets(kKeyPort, 0.0f);
+  EXPECT_EQ(core.parameterValue(kKeyControlIndex), 1.0f);
+  core.endParameterEdit(kKeyControlIndex);
+  core.automateParameter(kKeyControlIndex, 0.2f);
+  ASSERT_EQ(host.writes.size(), 2u);
+  EXPECT_EQ(host.writes[0].port, kKeyPort);
+  EXPECT_EQ(host.writes[0].value, 1.0f);
+  EXPECT_EQ(host.writes[1].port, kKeyPort);
+  EXPECT_EQ(host.writes[1].value, 0.0f);
+  ASSERT_EQ(host.touches.size(), 2u);
+  EXPECT_EQ(host.touches[0].port, kKeyPort);
+  EXPECT_TRUE(host.touches[0].grabbed);
+  EXPECT_FALSE(host.touches[1].grabbed);
 }
 
 TEST_F(LV2UI, FactorySettingWritesEveryControlPort) {

@@ -22,18 +22,22 @@ using namespace lv2ports;
 void printPorts(const CVeltranParameterTable& table) {
   for (std::uint32_t port = 0; port < kNumPorts; ++port) {
     const PortDefinition& row = kPorts[port];
-    const bool audio = row.role == PortRole::audioIn || row.role == PortRole::audioOut;
-    const bool input = row.role == PortRole::audioIn || row.role == PortRole::control;
-    std::printf("%u %s %s %s|%s", port, audio ? "audio" : "control", input ? "input" : "output", row.symbol,
-                portName(table, port));
-    if (!audio) {
+    const bool audio =
+        row.role == PortRole::audioIn || row.role == PortRole::audioOut || row.role == PortRole::keyIn;
+    const bool atom = row.role == PortRole::messagesIn || row.role == PortRole::messagesOut;
+    const bool input = row.role == PortRole::audioIn || row.role == PortRole::keyIn ||
+                       row.role == PortRole::control || row.role == PortRole::messagesIn;
+    std::printf("%u %s %s %s|%s", port,
+                audio  ? "audio"
+                : atom ? "atom"
+                       : "control",
+                input ? "input" : "output", row.symbol, portName(table, port));
+    if (!audio && !atom) {
       const PortRange range = portRange(port);
       std::printf("|%f|%f|%f", range.minimum, range.maximum, range.defaultValue);
     }
     std::printf("\n");
   }
-  std::printf("%u atom input %s|Messages In\n", kMessagesInPort, kMessagesInSymbol);
-  std::printf("%u atom output %s|Messages Out\n", kMessagesOutPort, kMessagesOutSymbol);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #             jack_simple_client's sine on the plug-in's inputs. Checks that
 #             - the UI opens as a 660 x 289 window inside jalv's, with the knob at the host's
 #               initial value;
+#             - the key's inputs are JACK ports of jalv's, and the plug-in has a key routed;
 #             - a knob drag changes the port: the plug-in compresses the sine, its gain reduction
 #               port rises;
 #             - the editor's Save-As writes a .prg preset;
@@ -33,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "jalv_ui: FAILED: $*" >&2
-  [ -f "$log" ] && grep -v -E '^(needle|left_tube|right_tube|gain_reduction) = ' "$log" | sed 's/^/  jalv: /' >&2
+  [ -f "$log" ] && grep -v -E '^(needle|left_tube|right_tube|gain_reduction|key_routed) = ' "$log" | sed 's/^/  jalv: /' >&2
   import -window root "$work/failed.png" 2>/dev/null && echo "  screen: $work/failed.png" >&2
   exit 1
 }
@@ -173,6 +174,12 @@ timeout -k 5 240 jack_simple_client veltran-sine </dev/null >"$work/sine.out" 2>
 pids+=($!)
 poll 100 jack_connect veltran-sine:output1 veltran-jalv:in_left || fail "cannot connect the sine: $(jack_lsp 2>&1)"
 jack_connect veltran-sine:output2 veltran-jalv:in_right || fail "cannot connect the sine's second channel"
+# The key input: jalv makes JACK ports of the key's two inputs too and gives the plug-in their
+# buffers (silence, unconnected), so the plug-in has a key routed.
+for port in key_left key_right; do
+  jack_lsp | grep -qx "veltran-jalv:$port" || fail "no JACK port veltran-jalv:$port: $(jack_lsp 2>&1 | tr '\n' ' ')"
+done
+poll 50 grep -q '^key_routed = 1' "$log" || fail "jalv's plug-in reports no key routed"
 wait_reduction 'r < 0.5' 10 "the sine is compressed at a -15 dB threshold" >/dev/null
 
 # The drag: 80 pixels up on the Threshold knob lowers the threshold into the sine's level.
