@@ -13,7 +13,9 @@
 // is the first other input port. A port with nothing routed to it still gets its buffer in every
 // process call, as the CLAP rules ask of a host (one record per port the plug-in declared, with the
 // port's channel count): each channel a buffer of silence, and its bit in constant_mask set. A
-// routed key gets the caller's channels, unflagged.
+// buffer of no channels would say more plainly that nothing is there, but plug-ins refuse it
+// (Debian's ZamCompX2 asserts and renders silence); a silent one is safe for all. A routed key gets
+// the caller's channels, unflagged.
 #pragma once
 
 #include <string>

@@ -523,15 +523,19 @@ veltran_lv2)
   ;;
 veltran_key)
   # Veltran's key input in each edition that has one (VST3, CLAP, LV2), at -30 dB, 10:1, RMS,
-  # attack 10 ms, release 100 ms (the same normalised values in all three): with Key at External
-  # a key that is the input itself renders what the input alone does at Internal, bit for bit, and
-  # so does External with no key routed; a key's step (response --key-step under a steady -20
-  # dBFS tone) gives the gains of the static curve at the key's levels, within 0.2 dB, down at
-  # 0 dBFS and back at -30 dBFS; and a steady loud key ducks a render by that amount.
-  sets=(--set Makeup=0.5 --set Mode=0 --set Threshold=0.5 --set Ratio=1 --set Attack=0.3333333 --set Release=0.150515)
+  # attack 10 ms, release 100 ms (the ends of Threshold and Ratio normalised, the times as plain
+  # values: the same setting in all three). With Key at External a key that is the input itself
+  # renders what the input alone does at Internal, bit for bit. External with no key routed is
+  # Internal too where the host can say that nothing is routed (VST3: the bus inactive; LV2: the
+  # ports unconnected); CLAP has every port buffered, so there the host's silence is a silent key,
+  # the input unreduced, as an explicit silent --key renders it. A key's step (response --key-step
+  # under a steady -20 dBFS tone) gives the static curve's gains at the key's levels within 0.2 dB,
+  # down at 0 dBFS and back at -30 dBFS, and a steady loud key ducks a render by that amount.
+  sets=(--set Makeup=0.5 --set Mode=0 --set Threshold=0.5 --set Ratio=1 --set Attack=plain:10 --set Release=plain:100)
   generate in.wav --seconds 1.5 --rate 48000
   "$vsthost" generate-demo tone.wav --tone -20 --seconds 1.5 --rate 48000 >/dev/null || fail "tone"
   "$vsthost" generate-demo loud.wav --tone 0 --seconds 1.5 --rate 48000 >/dev/null || fail "loud key"
+  "$vsthost" generate-demo silent.wav --tone silence --seconds 1.5 --rate 48000 >/dev/null || fail "silent key"
   found=0
   for edition in "$veltran_vst3" "$veltran_clap" "$veltran_lv2"; do
     [ -n "$edition" ] && [ -e "$edition" ] || continue
@@ -546,7 +550,14 @@ veltran_key)
     "$wavcompare" $name-internal.wav $name-self.wav || fail "$name: the input as its own key differs from Internal"
     "$vsthost" render "$edition" in.wav $name-unrouted.wav "${sets[@]}" --set Key=1 --block 100 >/dev/null 2>&1 ||
       fail "$name: External without a key"
-    "$wavcompare" $name-internal.wav $name-unrouted.wav || fail "$name: External with no key routed differs from Internal"
+    if [ "${name##*.}" = clap ]; then
+      "$vsthost" render "$edition" in.wav $name-silent.wav "${sets[@]}" --set Key=1 --key silent.wav --block 100 \
+        >/dev/null 2>&1 || fail "$name: a silent key"
+      "$wavcompare" $name-silent.wav $name-unrouted.wav || fail "$name: External with no key routed is not a silent key"
+      "$wavcompare" $name-internal.wav $name-unrouted.wav 2>/dev/null && fail "$name: a silent key compresses as Internal"
+    else
+      "$wavcompare" $name-internal.wav $name-unrouted.wav || fail "$name: External with no key routed differs from Internal"
+    fi
     # The static curve's gains at -30 and 0 dBFS, Internal.
     "$vsthost" curve "$edition" $name-curve.png --csv $name-curve.csv --hold 0.5 --step 10 "${sets[@]}" >/dev/null 2>&1 ||
       fail "$name: curve"
@@ -557,7 +568,7 @@ veltran_key)
         if ($1 < 0) { b += $2; nb++ } else if ($1 >= 900 && $1 < 1000) { d += $2; nd++ }
         else if ($1 >= 1900) { a += $2; na++ } }
       END { print b / nb, d / nd, a / na }' $name-step.csv)"
-    # A steady 0 dBFS key under the -20 dBFS tone: the last half second's RMS against the tone's.
+    # A steady 0 dBFS key under the -20 dBFS tone: the last half second's power against the tone's.
     "$vsthost" render "$edition" tone.wav $name-ducked.wav "${sets[@]}" --set Key=1 --key loud.wav >$name-ducked.txt 2>&1 ||
       fail "$name: ducked render: $(cat $name-ducked.txt)"
     ducked=$("$wavcompare" --gain tone.wav:1 $name-ducked.wav:1 48000 2>&1) || fail "$name: levels: $ducked"
