@@ -167,10 +167,13 @@ bool HostedLv2Plugin::load(const std::string& path, std::string& error) {
   }
   // The class as the bundle gives it (rdf:type): lilv knows no class labels without the LV2 path.
   LilvNode* type = world->uri(LILV_NS_RDF "type");
-  for (const std::string& name : takeUris(lilv_plugin_get_value(plugin, type))) {
-    const std::string fragment = name.substr(name.rfind('#') + 1);
-    if (pluginClass.empty() || pluginClass == "Plugin") pluginClass = fragment;
-  }
+  // The core's classes alone (a bundle may call its plug-in a doap:Project too), the most
+  // particular one: lv2:CompressorPlugin before lv2:Plugin.
+  const std::string core = LV2_CORE_PREFIX;
+  for (const std::string& name : takeUris(lilv_plugin_get_value(plugin, type)))
+    if (name.compare(0, core.size(), core) == 0 && (pluginClass.empty() || pluginClass == "Plugin"))
+      pluginClass = name.substr(core.size());
+  if (pluginClass.empty()) pluginClass = "Plugin";
   lilv_node_free(type);
   required = takeUris(lilv_plugin_get_required_features(plugin));
   optionalOnes = takeUris(lilv_plugin_get_optional_features(plugin));

@@ -477,7 +477,7 @@ lv2_peer)
   [ -d "$lv2" ] || skip "$lv2 is not installed"
   "$vsthost" info "$lv2" >info.txt 2>&1 || fail "info: $(cat info.txt)"
   for line in '^format: *LV2 \(1 plug-in in the bundle, <urn:zamaudio:ZamCompX2> hosted\)$' '^name: *ZamCompX2$' \
-    '^author: *Damien Zammit$' '^required: .*urid#map' '^  port 2 +lv2_sidechain_in +Sidechain Input +audio in, key$' \
+    '^author: *Damien Zammit$' '^class: *CompressorPlugin$' '^required: .*urid#map' '^  port 2 +lv2_sidechain_in +Sidechain Input +audio in, key$' \
     '^key input: *side-chain input port lv2_sidechain_in, 1 channel$' '^inputs: *2$' '^outputs: *2$' \
     '^parameters: *9$' '^ +4 +9 +thr +Threshold +0 +dB +-80 +0 +0 1.000000$'; do
     grep -Eq -- "$line" info.txt || fail "info lacks /$line/: $(cat info.txt)"
