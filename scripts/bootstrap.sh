@@ -10,8 +10,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libsndfile1-dev libstb-dev fonts-liberation
   libx11-dev
-  # vsthost's curve and response pictures
-  libcairo2-dev
+  # vsthost's curve and response pictures, and its LV2 hosting
+  libcairo2-dev liblilv-dev
   # Windows cross builds and running them
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine wine64 wine32:i386

@@ -2,7 +2,8 @@
 # Draws the README's pictures of what the compressor does, with the command-line host's curve and
 # response commands, into docs/: Veltran's static curve at three settings and as a family of
 # ratios, its gain over a level step at two attack/release settings, and Debian's ZamCompX2 beside
-# it in one picture at a comparable setting. Builds build/linux first if needed.
+# it in one picture at a comparable setting, once as curves and once ducking a tone under a key.
+# Builds build/linux first if needed.
 #
 # vsthost knows a plug-in only through its entry point, so it titles a picture with the plug-in's
 # own display texts; Veltran's VST 2.4 texts are not its true values (the threshold without its
@@ -19,10 +20,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/build-config.sh"
 [ -f "$root/build/linux/build.ninja" ] || veltran_configure "$root" linux >/dev/null
-cmake --build "$root/build/linux" -j "${VELTRAN_JOBS:-$(nproc)}" --target veltran vsthost >/dev/null
+cmake --build "$root/build/linux" -j "${VELTRAN_JOBS:-$(nproc)}" --target veltran veltran_vst3 vsthost >/dev/null
 host=$root/build/linux/bin/vsthost
 veltran=$root/build/linux/bin/Veltran.so
 zam=/usr/lib/vst/ZamCompX2-vst.so
+# The editions with a key input: Veltran's VST3 bundle, ZamCompX2's LV2 bundle (its side chain).
+veltran_vst3=$root/build/linux/vst3-bundles/Veltran.vst3
+zam_lv2=/usr/lib/lv2/ZamCompX2.lv2
 docs=$root/docs
 
 draw() {
@@ -82,4 +86,23 @@ if [ -e "$zam" ]; then
     --set Release=0.198397 --legend "ZamCompX2 (zam-plugins)" --mark="-30:threshold −30 dB: ZamCompX2's knee"
 else
   echo "draw-pictures: $zam is not installed (Debian's zam-plugins); its picture is left as it was" >&2
+fi
+
+# Ducking under a key, both at the settings above (threshold -30 dB, 4:1, attack 10 ms, release
+# 100 ms; Veltran RMS with Key at External, ZamCompX2 with its Sidechain switch on and a 2 dB
+# knee): the key steps from -30 to 0 dBFS for a second and back while a -20 dBFS tone plays
+# through, and the gain of the tone is drawn. ZamCompX2's LV2 controls map 0..1 across their
+# ranges as its VST 2.4 ones do.
+if [ -d "$zam_lv2" ]; then
+  draw response "$veltran_vst3" "$docs/compare-key-ducking.png" --key-step --tone -20 --settle 1 --after 1 \
+    "${times[@]}" --set Mode=0 --set Threshold=0.5 --set Ratio=0.60206 --set Key=1 \
+    --title "Ducking under a key: Veltran and ZamCompX2, threshold −30 dB, ratio 4:1" \
+    --detail "a −20 dBFS tone; the key steps from −30 to 0 dBFS and back" \
+    --detail "both: attack 10 ms, release 100 ms, makeup 0 dB" \
+    --detail "Veltran (VST3): Key External, RMS" --detail "ZamCompX2 (LV2): Sidechain on, 2 dB knee" \
+    --legend "Veltran" \
+    --group --plugin "$zam_lv2" --set Sidechain=1 --set Threshold=0.625 --set Ratio=0.157895 --set Knee=0.25 \
+    --set Attack=0.099099 --set Release=0.198397 --legend "ZamCompX2 (zam-plugins)"
+else
+  echo "draw-pictures: $zam_lv2 is not installed (Debian's zam-plugins); the ducking picture is left as it was" >&2
 fi

@@ -144,9 +144,33 @@ void HostedClapPlugin::readPorts() {
       ports.push_back(info);
     }
   }
+  mainPort = keyPort = -1;
+  for (size_t p = 0; p < inputPorts.size() && mainPort < 0; ++p)
+    if (inputPorts[p].flags & clap::audio_port_flag::kIsMain) mainPort = static_cast<int>(p);
+  if (mainPort < 0 && !inputPorts.empty()) mainPort = 0;
+  for (size_t p = 0; p < inputPorts.size() && keyPort < 0; ++p)
+    if (static_cast<int>(p) != mainPort) keyPort = static_cast<int>(p);
+  if (keyPort < 0) keyIsRouted = false;
   // Made here, not per block: the process call allocates nothing.
   inputBuffers.assign(inputPorts.size(), clap::AudioBuffer{});
   outputBuffers.assign(outputPorts.size(), clap::AudioBuffer{});
+  uint32_t widest = 0;
+  for (const clap::AudioPortInfo& port : inputPorts) widest = std::max(widest, port.channel_count);
+  silentChannels.assign(widest, nullptr);
+  silence.assign(static_cast<size_t>(currentBlockSize), 0.0f);
+  for (float*& channel : silentChannels) channel = silence.data();
+}
+
+std::string HostedClapPlugin::keyDescription() const {
+  if (keyPort < 0) return std::string();
+  return "input port " + std::to_string(keyPort) + " \"" + inputPorts[keyPort].name + "\" (id " +
+         std::to_string(inputPorts[keyPort].id) + ")";
+}
+
+bool HostedClapPlugin::routeKey() {
+  if (keyPort < 0 || active) return false;
+  keyIsRouted = true;
+  return true;
 }
 
 void HostedClapPlugin::readParameters() {
@@ -166,6 +190,8 @@ void HostedClapPlugin::configure(double sampleRate, int maxBlockSize) {
   if (active) return;
   currentSampleRate = sampleRate;
   currentBlockSize = maxBlockSize;
+  silence.assign(static_cast<size_t>(maxBlockSize), 0.0f);
+  for (float*& channel : silentChannels) channel = silence.data();
   // Latency is asked while active, and may change at each activation: a host learns it so.
   if (latency == nullptr && tail == nullptr) return;
   activate();
@@ -205,6 +231,14 @@ void HostedClapPlugin::suspend() {
 }
 
 void HostedClapPlugin::process(float** inputs, float** outputs, int frames) {
+  processBlock(inputs, nullptr, outputs, frames);
+}
+
+void HostedClapPlugin::processWithKey(float** inputs, float** key, float** outputs, int frames) {
+  processBlock(inputs, key, outputs, frames);
+}
+
+void HostedClapPlugin::processBlock(float** inputs, float** key, float** outputs, int frames) {
   if (restartRequested && processing) {
     restartRequested = false;
     suspend();
@@ -215,13 +249,17 @@ void HostedClapPlugin::process(float** inputs, float** outputs, int frames) {
     for (int c = 0; c < numOutputs(); ++c) std::memset(outputs[c], 0, sizeof(float) * frames);
     return;
   }
-  // The ports' channels are consecutive runs of the caller's pointers.
-  int channel = 0;
+  // The main port takes the caller's inputs, a routed key the key channels; every other port
+  // silence, flagged constant.
   for (size_t p = 0; p < inputPorts.size(); ++p) {
-    inputBuffers[p] = clap::AudioBuffer{inputs + channel, nullptr, inputPorts[p].channel_count, 0, 0};
-    channel += static_cast<int>(inputPorts[p].channel_count);
+    const uint32_t count = inputPorts[p].channel_count;
+    const bool fed =
+        static_cast<int>(p) == mainPort || (static_cast<int>(p) == keyPort && keyIsRouted && key);
+    const uint64_t constant = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    float** data = static_cast<int>(p) == mainPort ? inputs : fed ? key : silentChannels.data();
+    inputBuffers[p] = clap::AudioBuffer{data, nullptr, count, 0, fed ? 0 : constant};
   }
-  channel = 0;
+  int channel = 0;
   for (size_t p = 0; p < outputPorts.size(); ++p) {
     outputBuffers[p] = clap::AudioBuffer{outputs + channel, nullptr, outputPorts[p].channel_count, 0, 0};
     channel += static_cast<int>(outputPorts[p].channel_count);
@@ -336,6 +374,8 @@ void HostedClapPlugin::unload() {
   outputPorts.clear();
   inputBuffers.clear();
   outputBuffers.clear();
+  mainPort = keyPort = -1;
+  keyIsRouted = false;
   parameters.clear();
   pending.clear();
   latencyFrames = tailLength = 0;

@@ -8,6 +8,14 @@
 // suspended it is applied at once through the params flush. The host offers the log,
 // thread-check, params, state, latency, tail and audio-ports extensions (no editor, timers or
 // file descriptors: null for those) and takes the plug-in's output events without keeping them.
+//
+// The inputs are the main input port's channels (the port flagged main, else the first). The key
+// is the first other input port. A port with nothing routed to it still gets its buffer in every
+// process call, as the CLAP rules ask of a host (one record per port the plug-in declared, with the
+// port's channel count): each channel a buffer of silence, and its bit in constant_mask set. A
+// buffer of no channels would say more plainly that nothing is there, but plug-ins refuse it
+// (Debian's ZamCompX2 asserts and renders silence); a silent one is safe for all. A routed key gets
+// the caller's channels, unflagged.
 #pragma once
 
 #include <string>
@@ -31,9 +39,18 @@ public:
   void resume() override;
   void suspend() override;
   void process(float** inputs, float** outputs, int frames) override;
+  void processWithKey(float** inputs, float** key, float** outputs, int frames) override;
+  int keyChannels() const override {
+    return keyPort >= 0 ? static_cast<int>(inputPorts[keyPort].channel_count) : 0;
+  }
+  std::string keyDescription() const override;
+  bool routeKey() override;
+  bool keyRouted() const override { return keyIsRouted; }
 
   Format format() const override { return Format::Clap; }
-  int numInputs() const override { return channelsOf(inputPorts); }
+  int numInputs() const override {
+    return mainPort >= 0 ? static_cast<int>(inputPorts[mainPort].channel_count) : 0;
+  }
   int numOutputs() const override { return channelsOf(outputPorts); }
   int numParams() const override { return static_cast<int>(parameters.size()); }
   int initialDelay() const override { return static_cast<int>(latencyFrames); }
@@ -76,6 +93,7 @@ private:
   static int channelsOf(const std::vector<clap::AudioPortInfo>& ports);
   const void* extension(const char* id);
   void readPorts();
+  void processBlock(float** inputs, float** key, float** outputs, int frames);
   void readParameters();
   void activate();
   void deactivate();
@@ -115,6 +133,11 @@ private:
 
   std::vector<clap::AudioPortInfo> inputPorts, outputPorts;
   std::vector<clap::AudioBuffer> inputBuffers, outputBuffers;  // one per port, for process
+  int mainPort = -1, keyPort = -1;                             // indices in inputPorts, -1 for none
+  bool keyIsRouted = false;
+  // A block of silence, and a pointer to it for each channel of the widest input port.
+  std::vector<float> silence;
+  std::vector<float*> silentChannels;
   std::vector<clap::ParamInfo> parameters;
   /// Changes not yet given to the plug-in, in the order they were made.
   std::vector<clap::EventParamValue> pending;

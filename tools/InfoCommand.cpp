@@ -12,6 +12,9 @@
 #include "tools/PluginIdentity.h"
 #include "tools/Vst3Commands.h"
 #include "tools/Vst3HostedPlugin.h"
+#if defined(VSTHOST_WITH_LV2)
+#include "tools/HostedLv2Plugin.h"
+#endif
 
 namespace {
 
@@ -154,6 +157,12 @@ void printClap(const std::string& path, const HostedClapPlugin& plugin) {
   std::printf("extensions:     %s\n", extensions.empty() ? "(none)" : extensions.c_str());
   printClapPorts("audio inputs:", plugin.inputs());
   printClapPorts("audio outputs:", plugin.outputs());
+  std::printf("key input:      %s\n",
+              plugin.keyChannels() > 0
+                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
+                     (plugin.keyChannels() == 1 ? "" : "s"))
+                        .c_str()
+                  : "(none)");
   std::printf("inputs:         %d\n", plugin.numInputs());
   std::printf("outputs:        %d\n", plugin.numOutputs());
   std::printf("latency:        %d frames\n", plugin.initialDelay());
@@ -187,6 +196,84 @@ void printClap(const std::string& path, const HostedClapPlugin& plugin) {
   }
 }
 
+#if defined(VSTHOST_WITH_LV2)
+const char* kindName(HostedLv2Plugin::Port::Kind kind) {
+  using Port = HostedLv2Plugin::Port;
+  switch (kind) {
+    case Port::AudioIn:
+      return "audio in";
+    case Port::AudioOut:
+      return "audio out";
+    case Port::KeyIn:
+      return "audio in, key";
+    case Port::ControlIn:
+      return "control in";
+    case Port::ControlOut:
+      return "control out";
+    case Port::AtomIn:
+      return "atom in";
+    case Port::AtomOut:
+      return "atom out";
+    case Port::CvIn:
+      return "CV in";
+    case Port::CvOut:
+      return "CV out";
+    default:
+      return "other";
+  }
+}
+
+void printLv2(const std::string& path, const HostedLv2Plugin& plugin) {
+  auto list = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
+    return text.empty() ? std::string("(none)") : text;
+  };
+  std::printf("file:           %s\n", path.c_str());
+  std::printf("format:         LV2 (%zu plug-in%s in the bundle, <%s> hosted)\n", plugin.pluginsInBundle(),
+              plugin.pluginsInBundle() == 1 ? "" : "s", plugin.uri().c_str());
+  std::printf("bundle:         %s\n", plugin.bundlePath().c_str());
+  std::printf("uri:            %s\n", plugin.uri().c_str());
+  std::printf("name:           %s\n", plugin.effectName().c_str());
+  std::printf("author:         %s\n",
+              plugin.vendorString().empty() ? "(none)" : plugin.vendorString().c_str());
+  std::printf("class:          %s\n", plugin.className().c_str());
+  std::printf("binary:         %s\n", plugin.binaryPath().c_str());
+  std::printf("required:       %s\n", list(plugin.requiredFeatures()).c_str());
+  std::printf("optional:       %s\n", list(plugin.optionalFeatures()).c_str());
+  std::printf("ports:          %zu\n", plugin.ports().size());
+  for (const HostedLv2Plugin::Port& port : plugin.ports()) {
+    std::printf("  port %-3u %-20s %-28s %s%s%s\n", port.index, port.symbol.c_str(), port.name.c_str(),
+                kindName(port.kind), port.optional ? ", connection optional" : "",
+                port.reportsLatency ? ", reports latency" : "");
+  }
+  std::printf("key input:      %s\n",
+              plugin.keyChannels() > 0
+                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
+                     (plugin.keyChannels() == 1 ? "" : "s"))
+                        .c_str()
+                  : "(none)");
+  std::printf("inputs:         %d\n", plugin.numInputs());
+  std::printf("outputs:        %d\n", plugin.numOutputs());
+  std::printf("latency:        %d frames\n", plugin.initialDelay());
+  std::printf("parameters:     %d\n", plugin.numParams());
+  if (plugin.numParams() > 0) {
+    std::printf("\n%5s  %4s  %-16s %-24s %-16s %-8s %12s %12s %12s %s\n", "index", "port", "symbol", "name",
+                "display", "label", "min", "max", "default", "value");
+    for (int i = 0; i < plugin.numParams(); ++i) {
+      const HostedLv2Plugin::Port& port = plugin.parameter(i);
+      std::printf("%5d  %4u  %-16s %-24s %-16s %-8s %12g %12g %12g %.6f%s%s\n", i, port.index,
+                  port.symbol.c_str(), port.name.c_str(), plugin.parameterDisplay(i).c_str(),
+                  port.unit.c_str(), port.minimum, port.maximum, port.defaultValue, plugin.getParameter(i),
+                  port.toggled   ? " toggled"
+                  : port.integer ? " integer"
+                                 : "",
+                  port.logarithmic ? " logarithmic" : "");
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int runInfo(int argc, char** argv) {
@@ -201,6 +288,10 @@ int runInfo(int argc, char** argv) {
   if (plugin == nullptr) return fail(error.c_str());
   if (const auto* clapPlugin = dynamic_cast<const HostedClapPlugin*>(plugin.get()))
     printClap(path, *clapPlugin);
+#if defined(VSTHOST_WITH_LV2)
+  else if (const auto* lv2Plugin = dynamic_cast<const HostedLv2Plugin*>(plugin.get()))
+    printLv2(path, *lv2Plugin);
+#endif
   else
     printVst2(path, dynamic_cast<const HostedVst2Plugin&>(*plugin));
   return 0;

@@ -24,7 +24,8 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 
 int MeasurementRun::parse(int argc, char** argv, const std::string& usage,
                           const std::vector<std::string>& options,
-                          const std::vector<std::string>& groupOptions) {
+                          const std::vector<std::string>& groupOptions,
+                          const std::vector<std::string>& flags) {
   usageText = usage;
   // The words up to the first --group are the command's; each --group's words follow it.
   std::vector<std::vector<char*>> segments(1);
@@ -38,7 +39,7 @@ int MeasurementRun::parse(int argc, char** argv, const std::string& usage,
   accepted.insert(accepted.end(), options.begin(), options.end());
   accepted.insert(accepted.end(), groupOptions.begin(), groupOptions.end());
   std::string error;
-  if (!arguments.parse(static_cast<int>(segments[0].size()), segments[0].data(), 0, accepted, error))
+  if (!arguments.parse(static_cast<int>(segments[0].size()), segments[0].data(), 0, accepted, error, flags))
     return fail(error.c_str(), 2);
   if (arguments.positional().size() != 2) return fail(("usage: vsthost " + usageText).c_str(), 2);
   long long value = 0;
@@ -73,7 +74,7 @@ int MeasurementRun::parse(int argc, char** argv, const std::string& usage,
   return 0;
 }
 
-int MeasurementRun::load() {
+int MeasurementRun::load(bool needsKey) {
   std::vector<std::string> inputs;
   for (const Setting& setting : settings) inputs.push_back(setting.pluginPath);
   std::string error;
@@ -88,6 +89,9 @@ int MeasurementRun::load() {
     if (setting.plugin == nullptr) return fail(error.c_str());
     if (setting.plugin->numInputs() < 1 || setting.plugin->numOutputs() < 1)
       return fail(("'" + setting.pluginPath + "' has no audio inputs or no audio outputs").c_str());
+    if (needsKey && setting.plugin->keyChannels() < 1)
+      return fail(
+          ("'" + setting.pluginPath + "' has no key input (side chain) to step; see 'vsthost info'").c_str());
     setting.plugin->configure(rate, block);
     if (!ParameterAssignment::applyAll(setting.sets, *setting.plugin, error))
       return fail((i == 0 ? error : "--group " + std::to_string(i) + ": " + error).c_str(), 2);
@@ -99,6 +103,9 @@ int MeasurementRun::load() {
     std::printf("plug-in:  %s, %d in / %d out, %s\n", name(i).c_str(), setting.plugin->numInputs(),
                 setting.plugin->numOutputs(), setting.plugin->identifier().c_str());
     if (i == 0) std::printf("signal:   a 1 kHz sine at %d Hz, in blocks of %d frames\n", rate, block);
+    if (needsKey)
+      std::printf("key:      the %s (%d channel%s)\n", setting.plugin->keyDescription().c_str(),
+                  setting.plugin->keyChannels(), setting.plugin->keyChannels() == 1 ? "" : "s");
     ParameterAssignment::printApplied(setting.sets, *setting.plugin);
   }
   return 0;

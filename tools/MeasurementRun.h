@@ -34,11 +34,12 @@ public:
   /// group may give besides --set, --plugin and --legend. Returns 0 to go on, or the exit status of
   /// a usage error (reported).
   int parse(int argc, char** argv, const std::string& usage, const std::vector<std::string>& options,
-            const std::vector<std::string>& groupOptions = {});
+            const std::vector<std::string>& groupOptions = {}, const std::vector<std::string>& flags = {});
   /// Prepares the outputs, loads every setting's plug-in, configures it, applies its --set values
-  /// and prints what it is and how it is set. Returns 0 to go on, or the exit status of the
+  /// and prints what it is and how it is set; with needsKey, a plug-in without a key input is
+  /// refused. Returns 0 to go on, or the exit status of the
   /// failure (reported).
-  int load();
+  int load(bool needsKey = false);
   /// Writes the picture and the CSV file (if asked for) and commits them: the x column and one y
   /// column per setting, named yHeader and then yHeader_2, yHeader_3... Returns the exit status.
   int write(const Plot& plot, const std::string& xHeader, const std::string& yHeader,

@@ -48,6 +48,9 @@ bool ParameterAssignment::resolve(const std::string& text, const HostedPlugin& p
     }
     found = i;
   }
+  // Then the second names (LV2 symbols), which are unique.
+  for (int i = 0; i < plugin.numParams() && found < 0; ++i)
+    if (!plugin.parameterSymbol(i).empty() && trimmedLower(plugin.parameterSymbol(i)) == wanted) found = i;
   long long index = 0;
   if (found < 0 && parseInteger(wanted, 0, plugin.numParams() - 1, index)) found = static_cast<int>(index);
   if (found < 0) {

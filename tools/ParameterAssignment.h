@@ -9,10 +9,10 @@ class HostedPlugin;
 class ParameterAssignment {
 public:
   /// Resolves text against plugin. The key matches a parameter name case-insensitively (spaces
-  /// around it ignored) before it is read as an index. The value is a normalised 0..1 number in
-  /// every format (CLAP: mapped across min..max, stepped parameters to the nearest step), or,
-  /// where the format has plain values (CLAP), "plain:" and a number within the parameter's range.
-  /// On failure returns false with a message in error.
+  /// around it ignored), then a symbol (LV2), before it is read as an index. The value is a normalised 0..1
+  /// number in every format (CLAP: mapped across min..max, stepped parameters to the nearest step), or, where
+  /// the format has plain values (CLAP, VST3, LV2), "plain:" and a number within the parameter's range. On
+  /// failure returns false with a message in error.
   static bool resolve(const std::string& text, const HostedPlugin& plugin, ParameterAssignment& result,
                       std::string& error);
   /// Resolves every text, then sets them in command-line order; nothing is set if one fails.

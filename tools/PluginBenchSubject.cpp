@@ -35,10 +35,13 @@ bool PluginBenchSubject::load(const std::string& pluginPath, const std::vector<s
 }
 
 std::string PluginBenchSubject::name() const {
-  // A CLAP module says so, since the same effect often comes in both formats.
+  // A CLAP module or an LV2 bundle says so, since the same effect often comes in several formats.
+  const HostedPlugin::Format format = plugin->format();
   return PluginIdentity::displayName(*plugin, path) + " " + std::to_string(plugin->numInputs()) + "/" +
          std::to_string(plugin->numOutputs()) +
-         (plugin->format() == HostedPlugin::Format::Clap ? " CLAP" : "");
+         (format == HostedPlugin::Format::Clap  ? " CLAP"
+          : format == HostedPlugin::Format::Lv2 ? " LV2"
+                                                : "");
 }
 
 bool PluginBenchSubject::prepare(int blockFrames, std::string&) {

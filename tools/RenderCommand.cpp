@@ -1,5 +1,7 @@
 // vsthost render <plugin> <in.wav> <out.wav>: the whole file through the plug-in, block by block
-// at the file's sample rate, into a 32-bit float WAV with the plug-in's output channels.
+// at the file's sample rate, into a 32-bit float WAV with the plug-in's output channels; with
+// --key KEY.wav, that file's frames go to the plug-in's key input beside them (KeyInput.h). A VST3
+// plug-in renders in offline mode (kOffline); --set values reach it at the first block's start.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,11 +9,11 @@
 #include "tools/Arguments.h"
 #include "tools/Commands.h"
 #include "tools/HostedPlugin.h"
+#include "tools/KeyInput.h"
 #include "tools/OutputFile.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/PluginIdentity.h"
 #include "tools/SignalStats.h"
-#include "tools/Vst3Commands.h"
 #include "tools/Vst3HostedPlugin.h"
 #include "tools/WavReader.h"
 #include "tools/WavWriter.h"
@@ -70,16 +72,18 @@ void printLevels(const SignalStats& input, const SignalStats& output) {
 int runRender(int argc, char** argv) {
   Arguments arguments;
   std::string error;
-  if (!arguments.parse(argc, argv, 2, {"block", "set"}, error, {"no-wait"})) return fail(error.c_str(), 2);
+  if (!arguments.parse(argc, argv, 2, {"block", "set", "key"}, error, {"no-wait"}))
+    return fail(error.c_str(), 2);
   if (arguments.positional().size() != 3)
     return fail(
         "usage: vsthost render <plugin> <in.wav> <out.wav> [--block N] [--set NAME_OR_INDEX=VALUE ...] "
-        "[--no-wait]",
+        "[--key KEY.wav] [--no-wait]",
         2);
   const std::string& pluginPath = arguments.positional()[0];
   const std::string& inputPath = arguments.positional()[1];
   const std::string& outputPath = arguments.positional()[2];
-  if (Vst3HostedPlugin::isVst3Path(pluginPath)) return runVst3Render(argc, argv);
+  const bool withKey = arguments.has("key");
+  const std::string keyPath = arguments.value("key", "");
   long long block = kDefaultBlock;
   if (!parseInteger(arguments.value("block", std::to_string(kDefaultBlock)), 1, kMaxBlock, block))
     return fail(("--block must be a whole number of frames from 1 to " + std::to_string(kMaxBlock)).c_str(),
@@ -87,7 +91,9 @@ int runRender(int argc, char** argv) {
 
   // Before anything is read: an output that is the input (or the plug-in) is refused here.
   OutputFile output;
-  if (!output.prepare(outputPath, {inputPath, pluginPath}, error)) return fail(error.c_str());
+  std::vector<std::string> inputFiles = {inputPath, pluginPath};
+  if (withKey) inputFiles.push_back(keyPath);
+  if (!output.prepare(outputPath, inputFiles, error)) return fail(error.c_str());
   output.setWaitForReader(!arguments.has("no-wait"));
 
   WavReader reader;
@@ -98,8 +104,19 @@ int runRender(int argc, char** argv) {
   std::vector<int> source;
   if (!mapInputs(reader.channels(), plugin.numInputs(), source, error)) return fail(error.c_str());
   if (plugin.numOutputs() < 1) return fail("the plug-in has no audio outputs");
+  KeyInput key;
+  if (withKey) {
+    if (plugin.keyChannels() < 1)
+      return fail(
+          ("--key: '" + pluginPath + "' has no key input (side chain) to feed it to; see 'vsthost info'")
+              .c_str());
+    if (!key.open(keyPath, reader.sampleRate(), reader.frames(), plugin.keyChannels(), error))
+      return fail(error.c_str());
+  }
 
+  if (auto* vst3 = dynamic_cast<Vst3HostedPlugin*>(&plugin)) vst3->setOffline(true);
   plugin.configure(reader.sampleRate(), static_cast<int>(block));
+  if (withKey && !plugin.routeKey()) return fail("the plug-in would not take audio at its key input");
   const std::vector<std::string> sets = arguments.values("set");
   if (!ParameterAssignment::applyAll(sets, plugin, error)) return fail(error.c_str(), 2);
 
@@ -112,6 +129,15 @@ int runRender(int argc, char** argv) {
   if (fileChannels == 1 && inputs >= 2) std::printf("mapping:  the mono channel feeds inputs 1 and 2\n");
   for (int i = 0; i < inputs; ++i)
     if (source[i] < 0) std::printf("mapping:  input %d gets silence\n", i + 1);
+  if (withKey) {
+    std::printf("key:      %s, %d channel%s, %lld frames, into the %s (%d channel%s)\n", keyPath.c_str(),
+                key.fileChannels(), key.fileChannels() == 1 ? "" : "s", key.frames(),
+                plugin.keyDescription().c_str(), plugin.keyChannels(), plugin.keyChannels() == 1 ? "" : "s");
+    std::printf("mapping:  %s\n", key.mapping().c_str());
+    if (!key.lengthNote().empty()) std::printf("note:     %s\n", key.lengthNote().c_str());
+  } else if (plugin.keyChannels() > 0) {
+    std::printf("key:      the %s is left unrouted\n", plugin.keyDescription().c_str());
+  }
   std::printf("block:    %lld frames\n", block);
   ParameterAssignment::printApplied(sets, plugin);
   if (reader.headerFrames() > reader.frames()) warnShort(inputPath, reader.headerFrames(), reader.frames());
@@ -123,7 +149,10 @@ int runRender(int argc, char** argv) {
   std::vector<float> outputBlock(static_cast<size_t>(block) * outputs);
   std::vector<std::vector<float>> inputData(inputs, std::vector<float>(block, 0.0f));
   std::vector<std::vector<float>> outputData(outputs, std::vector<float>(block, 0.0f));
-  std::vector<float*> inputPointers(inputs), outputPointers(outputs);
+  std::vector<std::vector<float>> keyData(withKey ? plugin.keyChannels() : 0,
+                                          std::vector<float>(block, 0.0f));
+  std::vector<float*> inputPointers(inputs), outputPointers(outputs), keyPointers;
+  for (auto& channel : keyData) keyPointers.push_back(channel.data());
   for (int i = 0; i < inputs; ++i) inputPointers[i] = inputData[i].data();
   for (int o = 0; o < outputs; ++o) outputPointers[o] = outputData[o].data();
   SignalStats inputStats(fileChannels), outputStats(outputs);
@@ -140,7 +169,12 @@ int runRender(int argc, char** argv) {
     for (int i = 0; i < inputs; ++i)
       for (int f = 0; f < frames; ++f)
         inputData[i][f] = source[i] < 0 ? 0.0f : fileBlock[static_cast<size_t>(f) * fileChannels + source[i]];
-    plugin.process(inputPointers.data(), outputPointers.data(), frames);
+    if (withKey) {
+      key.read(keyPointers, frames);
+      plugin.processWithKey(inputPointers.data(), keyPointers.data(), outputPointers.data(), frames);
+    } else {
+      plugin.process(inputPointers.data(), outputPointers.data(), frames);
+    }
     for (int o = 0; o < outputs; ++o)
       for (int f = 0; f < frames; ++f) outputBlock[static_cast<size_t>(f) * outputs + o] = outputData[o][f];
     outputStats.addInterleaved(outputBlock.data(), got);
@@ -164,6 +198,8 @@ int runRender(int argc, char** argv) {
     return fail(
         ("cannot read audio file '" + inputPath + "' after " + std::to_string(done) + " frames: " + readError)
             .c_str());
+  if (withKey && !key.readError().empty())
+    return fail(("--key: cannot read audio file '" + keyPath + "': " + key.readError()).c_str());
   if (done < reader.frames()) warnShort(inputPath, reader.frames(), done);
   if (!writer.finish(error) || !output.commit(error)) return fail(error.c_str());
 

@@ -18,6 +18,12 @@ double ToneDrive::sample(long long n, double amplitude) const {
   return amplitude * std::sin(kTwoPi * kFrequency * static_cast<double>(n % rate) / rate);
 }
 
+bool ToneDrive::setKey(const std::function<double(long long)>& keyAmplitude) {
+  if (plugin.keyChannels() < 1 || !plugin.routeKey()) return false;
+  key = keyAmplitude;
+  return true;
+}
+
 void ToneDrive::run(long long frames, const std::function<double(long long)>& amplitude, const Sink& sink) {
   const int inputCount = plugin.numInputs(), outputCount = plugin.numOutputs();
   const int driven = std::min(2, inputCount);
@@ -27,6 +33,10 @@ void ToneDrive::run(long long frames, const std::function<double(long long)>& am
   std::vector<float*> inPointers(inputCount), outPointers(outputCount);
   for (int c = 0; c < inputCount; ++c) inPointers[c] = in[c].data();
   for (int c = 0; c < outputCount; ++c) outPointers[c] = out[c].data();
+  const int keyCount = key ? plugin.keyChannels() : 0;
+  std::vector<std::vector<float>> keyData(keyCount, std::vector<float>(block, 0.0f));
+  std::vector<float*> keyPointers(keyCount);
+  for (int c = 0; c < keyCount; ++c) keyPointers[c] = keyData[c].data();
 
   plugin.resume();
   const long long total = frames + latency;
@@ -35,8 +45,15 @@ void ToneDrive::run(long long frames, const std::function<double(long long)>& am
     for (int f = 0; f < n; ++f) {
       const float x = static_cast<float>(sample(start + f, amplitude(start + f)));
       for (int c = 0; c < driven; ++c) in[c][f] = x;
+      if (keyCount > 0) {
+        const float k = static_cast<float>(sample(start + f, key(start + f)));
+        for (int c = 0; c < keyCount; ++c) keyData[c][f] = k;
+      }
     }
-    plugin.process(inPointers.data(), outPointers.data(), n);
+    if (keyCount > 0)
+      plugin.processWithKey(inPointers.data(), keyPointers.data(), outPointers.data(), n);
+    else
+      plugin.process(inPointers.data(), outPointers.data(), n);
     for (int f = 0; f < n; ++f) {
       const long long frame = start + f - latency;
       if (frame < 0) continue;

@@ -201,23 +201,41 @@ bool Vst3HostedPlugin::createObjects(const std::string& module, std::string& err
 
 bool Vst3HostedPlugin::setUpBuses(std::string& error) {
   std::vector<SpeakerArrangement> arrangements[2];
+  keyBus = keyBusIndex = -1;
   for (int32 direction : {kInput, kOutput}) {
     const int32 count = component->getBusCount(kAudio, direction);
     for (int32 i = 0; i < count; ++i) {
       BusInfo info{};
       if (!ok(component->getBusInfo(kAudio, direction, i, info))) std::memset(&info, 0, sizeof info);
-      // The first main bus each way carries the audio; the others (side chains) stay off.
+      // The first main bus each way carries the audio; the others stay off, the first aux input
+      // (the key) until routeKey.
       const bool main = i == 0 && info.busType == kMain;
       SpeakerArrangement arrangement = main ? kArrStereo : 0;
       if (!main && !ok(processor->getBusArrangement(direction, i, arrangement))) arrangement = 0;
+      if (direction == kInput && !main && info.busType == kAux && keyBus < 0) {
+        keyBus = static_cast<int>(busList.size());
+        keyBusIndex = i;
+      }
       arrangements[direction].push_back(arrangement);
       busList.push_back({direction, toUtf8(info.name, 128), info.channelCount, main, main});
     }
   }
-  const tresult taken = processor->setBusArrangements(
-      arrangements[kInput].data(), static_cast<int32>(arrangements[kInput].size()),
-      arrangements[kOutput].data(), static_cast<int32>(arrangements[kOutput].size()));
-  (void)taken;  // a plug-in that refuses keeps its own arrangement, which getBusInfo reads below
+  auto arrange = [&] {
+    return processor->setBusArrangements(
+        arrangements[kInput].data(), static_cast<int32>(arrangements[kInput].size()),
+        arrangements[kOutput].data(), static_cast<int32>(arrangements[kOutput].size()));
+  };
+  // The key asked to be stereo, as the main input is; a plug-in that refuses gets its own
+  // arrangements back, and one that refuses those too keeps them anyway (getBusInfo reads below).
+  bool asked = false;
+  if (keyBus >= 0) {
+    SpeakerArrangement& key = arrangements[kInput][keyBusIndex];
+    const SpeakerArrangement own = key;
+    key = kArrStereo;
+    asked = ok(arrange());
+    key = own;
+  }
+  if (!asked) arrange();
   int32 index[2] = {0, 0};
   for (Bus& bus : busList) {
     const int32 i = index[bus.direction]++;
@@ -236,6 +254,25 @@ bool Vst3HostedPlugin::setUpBuses(std::string& error) {
   return true;
 }
 
+int Vst3HostedPlugin::keyChannels() const {
+  return keyBus >= 0 ? busList[keyBus].channels : 0;
+}
+
+std::string Vst3HostedPlugin::keyDescription() const {
+  if (keyBus < 0) return std::string();
+  return "aux input bus " + std::to_string(keyBusIndex) + " \"" + busList[keyBus].name + "\"";
+}
+
+bool Vst3HostedPlugin::routeKey() {
+  if (keyBus < 0 || resumed) return false;
+  if (busList[keyBus].active) return true;
+  component->activateBus(kAudio, kInput, keyBusIndex, 1);
+  busList[keyBus].active = true;
+  // The bus's buffers are the caller's from now on, and not flagged silent.
+  configure(currentSampleRate, currentBlockSize);
+  return true;
+}
+
 int Vst3HostedPlugin::mainChannels(int32 direction) const {
   for (const Bus& bus : busList)
     if (bus.direction == direction && bus.main) return bus.channels;
@@ -251,6 +288,8 @@ void Vst3HostedPlugin::configure(double sampleRate, int maxBlockSize) {
   // The buffers of every bus: the main ones point at the caller's channels in process, the
   // others at silence (inputs) or at scratch space (outputs).
   size_t scratchChannels = 0, silentChannels = 0;
+  // A routed key is fed too; until a block brings its channels it points at silence, unflagged.
+  auto fed = [this](const Bus& bus) { return bus.main || (&bus == &busList[0] + keyBus && bus.active); };
   for (const Bus& bus : busList)
     if (!bus.main) (bus.direction == kInput ? silentChannels : scratchChannels) += bus.channels;
   silence.assign(static_cast<size_t>(maxBlockSize) * (silentChannels > 0 ? 1 : 0), 0.0f);
@@ -270,7 +309,7 @@ void Vst3HostedPlugin::configure(double sampleRate, int maxBlockSize) {
       }
     AudioBusBuffers buffers{};
     buffers.numChannels = bus.channels;
-    buffers.silenceFlags = bus.main ? 0 : ~uint64(0);
+    buffers.silenceFlags = fed(bus) ? 0 : ~uint64(0);
     (bus.direction == kInput ? inputBuses : outputBuses).push_back(buffers);
   }
   for (size_t i = 0; i < inputBuses.size(); ++i) inputBuses[i].channelBuffers32 = inputPointers[i].data();
@@ -292,11 +331,23 @@ void Vst3HostedPlugin::suspend() {
 }
 
 void Vst3HostedPlugin::process(float** inputs, float** outputs, int frames) {
+  processBlock(inputs, nullptr, outputs, frames);
+}
+
+void Vst3HostedPlugin::processWithKey(float** inputs, float** key, float** outputs, int frames) {
+  processBlock(inputs, key, outputs, frames);
+}
+
+void Vst3HostedPlugin::processBlock(float** inputs, float** key, float** outputs, int frames) {
   for (size_t b = 0, in = 0, out = 0; b < busList.size(); ++b) {
     const Bus& bus = busList[b];
     if (bus.direction == kInput) {
       if (bus.main)
         for (int c = 0; c < bus.channels; ++c) inputPointers[in][c] = inputs[c];
+      // A routed key without key channels (process) hears silence.
+      if (static_cast<int>(b) == keyBus && bus.active)
+        for (int c = 0; c < bus.channels; ++c)
+          inputPointers[in][c] = key != nullptr ? key[c] : silence.data();
       ++in;
     } else {
       if (bus.main)
@@ -410,6 +461,7 @@ void Vst3HostedPlugin::unload() {
   }
   library.close();
   busList.clear();
+  keyBus = keyBusIndex = -1;
   parameters.clear();
   changes->clear();
   className.clear();

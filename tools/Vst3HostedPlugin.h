@@ -5,8 +5,9 @@
 // controller's order and values normalised (0..1); its plain values are the controller's.
 //
 // Call order: load (initialize both, connect, the component's state to the controller, the main
-// stereo buses on, setupProcessing), configure (setupProcessing again, while suspended), resume
-// (setActive, setProcessing), process..., suspend (setProcessing off, setActive off); the
+// stereo buses on, the first aux input bus, the key, asked to be stereo and left off,
+// setupProcessing), routeKey if the key is fed (activateBus on it), configure (setupProcessing again, while
+// suspended), resume (setActive, setProcessing), process..., suspend (setProcessing off, setActive off); the
 // destructor suspends if needed, disconnects, terminates the controller, then the component, then
 // leaves the module.
 #pragma once
@@ -55,6 +56,15 @@ public:
   /// numOutputs(). Values set since the last block reach the processor at offset 0 of this one.
   /// Only while resumed.
   void process(float** inputs, float** outputs, int frames) override;
+  /// As process; key feeds the key bus once routeKey has activated it. Without that the bus
+  /// stays inactive, and its record in the process call keeps its channels, each a silent buffer
+  /// with its silence flag set.
+  void processWithKey(float** inputs, float** key, float** outputs, int frames) override;
+
+  int keyChannels() const override;
+  std::string keyDescription() const override;
+  bool routeKey() override;
+  bool keyRouted() const override { return keyBus >= 0 && busList[keyBus].active; }
 
   Format format() const override { return Format::Vst3; }
   int numInputs() const override { return mainChannels(vst3::kInput); }
@@ -102,6 +112,7 @@ private:
   bool createObjects(const std::string& path, std::string& error);
   bool setUpBuses(std::string& error);
   int mainChannels(vst3::int32 direction) const;
+  void processBlock(float** inputs, float** key, float** outputs, int frames);
   void unload();
 
   DynamicLibrary library;
@@ -125,6 +136,8 @@ private:
       classSdkVersion;
   vst3::Uid cid{};
   std::vector<Bus> busList;
+  int keyBus = -1;       // the key's index in busList, -1 for none
+  int keyBusIndex = -1;  // and among the input buses
   std::vector<vst3::ParameterInfo> parameters;
 
   // Per bus in the ABI's order, input buses then output buses: the records process hands over,

@@ -60,6 +60,12 @@ int runVst3Info(const std::string& path) {
     std::printf("%-15s \"%s\", %d channel%s, %s%s\n",
                 bus.direction == vst3::kInput ? "input bus:" : "output bus:", bus.name.c_str(), bus.channels,
                 bus.channels == 1 ? "" : "s", bus.main ? "main" : "aux", bus.active ? ", active" : "");
+  std::printf("key input:      %s\n",
+              plugin.keyChannels() > 0
+                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
+                     (plugin.keyChannels() == 1 ? "" : "s") + ", inactive until routed")
+                        .c_str()
+                  : "(none)");
   std::printf("inputs:         %d\n", plugin.numInputs());
   std::printf("outputs:        %d\n", plugin.numOutputs());
   std::printf("latency:        %u frames\n", static_cast<unsigned>(plugin.latencySamples()));

@@ -1,4 +1,5 @@
-// vsthost: a small offline host of VST 2.4 and CLAP plug-ins for trying them from the command line.
+// vsthost: a small offline host of VST 2.4, VST3, CLAP and LV2 plug-ins for trying them from the
+// command line.
 #include <cstdio>
 #include <cstring>
 
@@ -17,10 +18,14 @@ const Subcommand kSubcommands[] = {
     {"info", runInfo, "info <plugin>",
      "identity, channels, flags and every parameter (index, name, display, label, value)"},
     {"render", runRender,
-     "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...] [--no-wait]",
+     "render <plugin> <in.wav> <out.wav> [--block 512] [--set NAME_OR_INDEX=VALUE ...] [--key KEY.wav]\n"
+     "        [--no-wait]",
      "the file through the plug-in at its own sample rate into a 32-bit float WAV;\n"
-     "      prints peak and RMS per channel (and Veltran's meters). Into a FIFO that no process\n"
-     "      reads yet it waits for a reader, saying so, or with --no-wait fails at once. Linux build only"},
+     "      prints peak and RMS per channel (and Veltran's meters). --key feeds KEY.wav (mono or\n"
+     "      stereo, at the input's rate; silence after its end) to the plug-in's key input (side\n"
+     "      chain): a VST3 aux bus, a CLAP port beside the main one, LV2 side-chain ports. Into a\n"
+     "      FIFO that no process reads yet it waits for a reader, saying so, or with --no-wait fails\n"
+     "      at once. Linux build only"},
     {"curve", runCurve,
      "curve <plugin> <out.png> [--csv out.csv] [--set ...] [--hold 2] [--step 1] [--rate 48000]\n"
      "        [--block 512] [PICTURE OPTIONS] [--mark DB:TEXT ...] [--span DB:DB:TEXT ...] [--group ...]...",
@@ -32,13 +37,17 @@ const Subcommand kSubcommands[] = {
      "      negative level as --mark=-30:threshold). Linux build only"},
     {"response", runResponse,
      "response <plugin> <out.png> [--csv out.csv] [--set ...] [--settle 2] [--after 2] [--rate 48000]\n"
-     "        [--block 512] [PICTURE OPTIONS] [--group ...]...",
+     "        [--block 512] [--key-step [--tone -20]] [PICTURE OPTIONS] [--group ...]...",
      "the gain per millisecond while a 1 kHz sine steps from -30 to 0 dBFS for one second and\n"
      "      back, drawn with the input level as a PNG of two panels, each as long as its change\n"
      "      takes (the step up: attack, the step back: release), marked where the gain has made 90%\n"
-     "      of its change; --csv writes time_ms,gain_db lines. Linux build only"},
-    {"generate-demo", runGenerateDemo, "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2]",
-     "writes deterministic drum-like bursts with loud and quiet hits. Linux build only"},
+     "      of its change; --csv writes time_ms,gain_db lines. --key-step steps the key input\n"
+     "      instead, the main input a steady sine at --tone dBFS: the gain reduction the key causes.\n"
+     "      Linux build only"},
+    {"generate-demo", runGenerateDemo,
+     "generate-demo <out.wav> [--seconds 8] [--rate 44100] [--channels 2] [--tone DBFS|silence]",
+     "writes deterministic drum-like bursts with loud and quiet hits, or with --tone a steady\n"
+     "      1 kHz sine at that level (sine amplitude) or silence. Linux build only"},
     {"bench", runBench,
      "bench <plugin>... [--wine HOST.exe:PLUGIN.dll ...] [--worker HOST:PLUGIN ...] [--rate 48000]\n"
      "        [--block 64,512,4096] [--seconds 2] [--repeat 7] [--cpu N|none] [--signal gated|drums]\n"
@@ -57,15 +66,18 @@ void printHelp(FILE* out) {
   std::fprintf(out,
                "usage: vsthost <command> [arguments]\n\n"
                "Loads a VST 2.4 plug-in library through its entry point (VSTPluginMain, else main),\n"
-               "or a CLAP module (a path ending in .clap) through clap_entry, and drives it offline,\n"
-               "as a host does.\n\ncommands:\n");
+               "a CLAP module (a path ending in .clap) through clap_entry, a VST3 bundle (.vst3)\n"
+               "through its factory, or an LV2 bundle folder (.lv2, or BUNDLE.lv2#URI for one plug-in\n"
+               "of several; Linux build only) through lilv, and drives it offline, as a host does.\n\n"
+               "commands:\n");
   for (const Subcommand& command : kSubcommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\n--set takes a parameter's name (any case) or index and a normalised value from 0 to 1;\n"
-               "repeat it for several parameters. A CLAP parameter maps the value across its range\n"
-               "(min + value * (max - min), stepped ones to the nearest step), or takes its plain value\n"
-               "as plain:VALUE, e.g. --set Threshold=plain:-30 (the range is in 'vsthost info').\n\n"
+               "repeat it for several parameters (an LV2 port by its symbol too). A CLAP or LV2\n"
+               "parameter maps the value across its range (min + value * (max - min), stepped ones to\n"
+               "the nearest step); CLAP, VST3 and LV2 parameters take their plain value as plain:VALUE,\n"
+               "e.g. --set Threshold=plain:-30 (the range is in 'vsthost info').\n\n"
                "PICTURE OPTIONS of curve and response: --title TEXT replaces the headline (the plug-in's\n"
                "name and what was measured), --detail TEXT (repeated) the line under it (every\n"
                "parameter as the plug-in shows it), --legend TEXT the curve's name in the legend.\n"

@@ -32,8 +32,8 @@ render)
   "$wavcompare" vst.wav clap37.wav || fail "the CLAP render in blocks of 37 differs"
   "$vsthost" bench "$vst" "$clap" --seconds 0.02 --repeat 2 --block 512 --cpu none >bench.txt 2>&1 ||
     fail "bench: $(cat bench.txt)"
-  # vsthost counts the inputs of both ports: the main pair and the sidechain.
-  grep -Eq '^Veltran \(Halvo\) 4/2 CLAP +[0-9.]+$' bench.txt || fail "no CLAP bench row: $(cat bench.txt)"
+  # vsthost counts the main port's inputs; the sidechain is the key, apart from them.
+  grep -Eq '^Veltran \(Halvo\) 2/2 CLAP +[0-9.]+$' bench.txt || fail "no CLAP bench row: $(cat bench.txt)"
   ;;
 qtractor_scan)
   scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan

@@ -1,8 +1,12 @@
 // wavcompare A[:channel] B[:channel]: exit 0 when the two files hold bit-identical samples (all
 // channels, or the one channel named on each side, counted from 1), 1 when they differ, 2 when a
 // file cannot be read. Reads through libsndfile as floats, which is exact for float WAVs.
+//
+// wavcompare --gain A[:channel] B[:channel] FROM: prints B's power over A's in dB, from frame FROM
+// to the end (the files the same length), as a ducked render's level against its input.
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +45,24 @@ bool load(const char* argument, Side& side) {
 
 int main(int argc, char** argv) {
   Side a, b;
+  if (argc == 5 && std::strcmp(argv[1], "--gain") == 0) {
+    if (!load(argv[2], a) || !load(argv[3], b)) return 2;
+    const long long from = std::atoll(argv[4]);
+    if (a.info.frames != b.info.frames || from < 0 || from >= a.info.frames) {
+      std::fprintf(stderr, "wavcompare: --gain needs files of one length and a frame inside them\n");
+      return 2;
+    }
+    double powerA = 0.0, powerB = 0.0;
+    for (long long f = from; f < a.info.frames; ++f)
+      for (int c = 0; c < (a.channel ? 1 : a.info.channels); ++c) {
+        const double x = a.samples[f * a.info.channels + (a.channel ? a.channel - 1 : c)];
+        const double y = b.samples[f * b.info.channels + (b.channel ? b.channel - 1 : c)];
+        powerA += x * x;
+        powerB += y * y;
+      }
+    std::printf("%.4f\n", 10.0 * std::log10(powerB / powerA));
+    return 0;
+  }
   if (argc != 3 || !load(argv[1], a) || !load(argv[2], b)) return 2;
   if (a.info.frames != b.info.frames || a.info.samplerate != b.info.samplerate) {
     std::fprintf(stderr, "wavcompare: %lld frames at %d Hz against %lld at %d Hz\n", (long long)a.info.frames,

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the built vsthost as a user would. Usage: vsthost_tests.sh CASE VSTHOST WAVCOMPARE VELTRAN
-# FIXTURE_DIR WORK_DIR. Exit 0 pass, 77 skipped, anything else a failure with the reason on stderr.
+# FIXTURE_DIR WORK_DIR [VST3_BUNDLE CLAP_MODULE LV2_BUNDLE] (Veltran's other editions). Exit 0
+# pass, 77 skipped, anything else a failure with the reason on stderr.
 set -uo pipefail
 case_name=$1 vsthost=$2 wavcompare=$3 veltran=$4 fixtures=$5 work=$6/$1
+veltran_vst3=${7:-} veltran_clap=${8:-} veltran_lv2=${9:-}
 # Read by the sanitizer build only.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
@@ -417,7 +419,8 @@ clap_peer)
   expect_error "plain value out of range" "from -80 to 0" render "$clap" in.wav out.wav --set Threshold=plain:-81
   "$vsthost" bench "$clap" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
     fail "bench: $(cat bench.txt)"
-  grep -Eq '^ZamCompX2 \(Damien Zammit\) 3/2 CLAP +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  # Its side-chain port is the key, not one of the inputs.
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) 2/2 CLAP +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
   ;;
 vst3_errors)
   # A bundle without a module for this machine, a file that is no VST3 module, and a bad --set.
@@ -464,6 +467,192 @@ vst3_peer)
   grep -Eq '^ZamCompX2 \(Damien Zammit\) VST3 2/2 +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
   # DPF reports a host's misuse (a null queue it needs, say) as an assertion on stderr.
   ! grep -i "assertion" info.txt render.txt bench.txt || fail "the plug-in reports assertions"
+  ;;
+lv2_peer)
+  # Debian's ZamCompX2 as an LV2 bundle, through lilv: info lists its ports, the side-chain port as
+  # the key; parameters go by name or symbol, normalised or plain; and it renders bit for bit as its
+  # CLAP module does (the same DSP). A bundle folder that is not there, or names a URI it lacks, is
+  # refused.
+  lv2=/usr/lib/lv2/ZamCompX2.lv2 clap=/usr/lib/clap/ZamCompX2.clap
+  [ -d "$lv2" ] || skip "$lv2 is not installed"
+  "$vsthost" info "$lv2" >info.txt 2>&1 || fail "info: $(cat info.txt)"
+  for line in '^format: *LV2 \(1 plug-in in the bundle, <urn:zamaudio:ZamCompX2> hosted\)$' '^name: *ZamCompX2$' \
+    '^author: *Damien Zammit$' '^class: *CompressorPlugin$' '^required: .*urid#map' '^  port 2 +lv2_sidechain_in +Sidechain Input +audio in, key$' \
+    '^key input: *side-chain input port lv2_sidechain_in, 1 channel$' '^inputs: *2$' '^outputs: *2$' \
+    '^parameters: *9$' '^ +4 +9 +thr +Threshold +0 +dB +-80 +0 +0 1.000000$'; do
+    grep -Eq -- "$line" info.txt || fail "info lacks /$line/: $(cat info.txt)"
+  done
+  "$vsthost" info "$lv2/#urn:zamaudio:ZamCompX2" >uri.txt 2>&1 && grep -q '^uri: *urn:zamaudio:ZamCompX2$' uri.txt ||
+    fail "info with the URI: $(cat uri.txt)"
+  generate in.wav --seconds 1
+  "$vsthost" render "$lv2" in.wav lv2.wav --set thr=0.625 --set Ratio=plain:10 >render.txt 2>&1 || fail "render: $(cat render.txt)"
+  grep -q "LV2 URI urn:zamaudio:ZamCompX2" render.txt && grep -q '#4 Threshold = 0.625000 (reads 0.625000, "-30 dB")' render.txt ||
+    fail "render's report: $(cat render.txt)"
+  "$vsthost" render "$lv2" in.wav lv2-37.wav --set Threshold=plain:-30 --set rat=plain:10 --block 37 >/dev/null 2>&1 ||
+    fail "render in blocks of 37"
+  "$wavcompare" lv2.wav lv2-37.wav || fail "the same setting by symbol and by name, in blocks of 37, differs"
+  if [ -e "$clap" ]; then
+    "$vsthost" render "$clap" in.wav clap.wav --set Threshold=plain:-30 --set Ratio=plain:10 >/dev/null 2>&1 || fail "CLAP render"
+    "$wavcompare" lv2.wav clap.wav || fail "the LV2 render differs from the CLAP module's"
+  fi
+  "$vsthost" response "$lv2" step.png --settle 0.2 --after 0.5 --set thr=0.625 >response.txt 2>&1 &&
+    grep -q "^timing: .* ms after the step up" response.txt || fail "response: $(cat response.txt)"
+  "$vsthost" bench "$lv2" --seconds 0.02 --repeat 2 --block 64,512 --cpu none >bench.txt 2>&1 ||
+    fail "bench: $(cat bench.txt)"
+  grep -Eq '^ZamCompX2 \(Damien Zammit\) 2/2 LV2 +[0-9.]+ +[0-9.]+$' bench.txt || fail "no bench row: $(cat bench.txt)"
+  expect_error "no such bundle" "cannot load LV2 bundle './Absent.lv2': no such folder" render ./Absent.lv2 in.wav out.wav
+  expect_error "a URI the bundle lacks" "has no plug-in <urn:nothing>" info "$lv2#urn:nothing"
+  mkdir -p Empty.lv2
+  expect_error "a bundle of no plug-in" "describes no plug-in" info Empty.lv2
+  expect_error "unknown symbol" "no parameter named 'thrx'" render "$lv2" in.wav out.wav --set thrx=1
+  ;;
+veltran_lv2)
+  # Veltran's own LV2 bundle through lilv renders bit for bit as its VST 2.4 library at the same
+  # settings, given as plain values by port symbol or name: threshold -30 dB is 0.5 of the VST 2.4
+  # range, ratio port 7 ("7.0:1") 0.6, release 5000 ms 1.
+  [ -n "$veltran_lv2" ] && [ -d "$veltran_lv2" ] || skip "no LV2 bundle in this build"
+  generate in.wav --seconds 1
+  "$vsthost" render "$veltran" in.wav vst.wav --set Threshold=0.5 --set Ratio=0.6 --set Release=1 >/dev/null ||
+    fail "VST 2.4 render"
+  "$vsthost" render "$veltran_lv2" in.wav lv2.wav --set threshold=plain:-30 --set Ratio=plain:7 --set release=plain:5000 \
+    --block 100 >render.txt 2>&1 || fail "LV2 render: $(cat render.txt)"
+  "$wavcompare" vst.wav lv2.wav || fail "the LV2 render differs from the VST 2.4 library's"
+  "$vsthost" info "$veltran_lv2" >info.txt 2>&1 || fail "info: $(cat info.txt)"
+  grep -q '^uri: *urn:halvo:veltran$' info.txt && grep -Eq '^ +1 +5 +threshold +Threshold +0 +dB +-60 +0 +0 1.000000$' info.txt ||
+    fail "info: $(cat info.txt)"
+  ;;
+veltran_key)
+  # Veltran's key input in each edition that has one (VST3, CLAP, LV2), at -30 dB, 10:1, RMS,
+  # attack 10 ms, release 100 ms (the ends of Threshold and Ratio normalised, the times as plain
+  # values: the same setting in all three). With Key at External a key that is the input itself
+  # renders what the input alone does at Internal, bit for bit. External with no key routed is
+  # Internal too where the host can say that nothing is routed (VST3: the bus inactive; LV2: the
+  # ports unconnected); CLAP has every port buffered, so there the host's silence is a silent key,
+  # the input unreduced, as an explicit silent --key renders it. A key's step (response --key-step
+  # under a steady -20 dBFS tone) gives the static curve's gains at the key's levels within 0.2 dB,
+  # down at 0 dBFS and back at -30 dBFS, and a steady loud key ducks a render by that amount.
+  sets=(--set Makeup=0.5 --set Mode=0 --set Threshold=0.5 --set Ratio=1 --set Attack=plain:10 --set Release=plain:100)
+  generate in.wav --seconds 1.5 --rate 48000
+  "$vsthost" generate-demo tone.wav --tone -20 --seconds 1.5 --rate 48000 >/dev/null || fail "tone"
+  "$vsthost" generate-demo loud.wav --tone 0 --seconds 1.5 --rate 48000 >/dev/null || fail "loud key"
+  "$vsthost" generate-demo silent.wav --tone silence --seconds 1.5 --rate 48000 >/dev/null || fail "silent key"
+  found=0
+  for edition in "$veltran_vst3" "$veltran_clap" "$veltran_lv2"; do
+    [ -n "$edition" ] && [ -e "$edition" ] || continue
+    name=$(basename "$edition")
+    "$vsthost" info "$edition" >$name-info.txt 2>&1 || { fail "$name info: $(cat $name-info.txt)"; continue; }
+    grep -q '^key input: *(none)$' $name-info.txt && continue
+    found=1
+    "$vsthost" render "$edition" in.wav $name-internal.wav "${sets[@]}" --block 100 >/dev/null 2>&1 || fail "$name: internal render"
+    "$vsthost" render "$edition" in.wav $name-self.wav "${sets[@]}" --set Key=1 --key in.wav --block 100 \
+      >$name-self.txt 2>&1 || fail "$name: keyed by its input: $(cat $name-self.txt)"
+    grep -q "^key: *in.wav, 2 channels, .* (2 channels)$" $name-self.txt || fail "$name: the key's route: $(cat $name-self.txt)"
+    "$wavcompare" $name-internal.wav $name-self.wav || fail "$name: the input as its own key differs from Internal"
+    "$vsthost" render "$edition" in.wav $name-unrouted.wav "${sets[@]}" --set Key=1 --block 100 >/dev/null 2>&1 ||
+      fail "$name: External without a key"
+    if [ "${name##*.}" = clap ]; then
+      "$vsthost" render "$edition" in.wav $name-silent.wav "${sets[@]}" --set Key=1 --key silent.wav --block 100 \
+        >/dev/null 2>&1 || fail "$name: a silent key"
+      "$wavcompare" $name-silent.wav $name-unrouted.wav || fail "$name: External with no key routed is not a silent key"
+      "$wavcompare" $name-internal.wav $name-unrouted.wav 2>/dev/null && fail "$name: a silent key compresses as Internal"
+    else
+      "$wavcompare" $name-internal.wav $name-unrouted.wav || fail "$name: External with no key routed differs from Internal"
+    fi
+    # The static curve's gains at -30 and 0 dBFS, Internal.
+    "$vsthost" curve "$edition" $name-curve.png --csv $name-curve.csv --hold 0.5 --step 10 "${sets[@]}" >/dev/null 2>&1 ||
+      fail "$name: curve"
+    read -r quiet loud <<<"$(awk -F, '$1 == -30 { q = $2 - $1 } $1 == 0 { l = $2 } END { print q, l }' $name-curve.csv)"
+    "$vsthost" response "$edition" $name-step.png --csv $name-step.csv --key-step --settle 1 --after 1 "${sets[@]}" \
+      --set Key=1 >$name-step.txt 2>&1 || fail "$name: response --key-step: $(cat $name-step.txt)"
+    read -r before during after <<<"$(awk -F, 'NR > 1 {
+        if ($1 < 0) { b += $2; nb++ } else if ($1 >= 900 && $1 < 1000) { d += $2; nd++ }
+        else if ($1 >= 1900) { a += $2; na++ } }
+      END { print b / nb, d / nd, a / na }' $name-step.csv)"
+    # A steady 0 dBFS key under the -20 dBFS tone: the last half second's power against the tone's.
+    "$vsthost" render "$edition" tone.wav $name-ducked.wav "${sets[@]}" --set Key=1 --key loud.wav >$name-ducked.txt 2>&1 ||
+      fail "$name: ducked render: $(cat $name-ducked.txt)"
+    ducked=$("$wavcompare" --gain tone.wav:1 $name-ducked.wav:1 48000 2>&1) || fail "$name: levels: $ducked"
+    echo "$name: curve gains $quiet dB at -30 and $loud dB at 0 dBFS; key step: $before before, $during during, $after after; steady key: $ducked dB"
+    awk -v q=$quiet -v l=$loud -v b=$before -v d=$during -v a=$after -v r=$ducked 'function off(x, y) { return x > y ? x - y : y - x }
+      BEGIN { exit !(l < -10 && off(b, q) <= 0.2 && off(d, l) <= 0.2 && off(a, q) <= 0.2 && off(r, l) <= 0.2) }' ||
+      fail "$name: the key's gains ($before, $during, $after dB; steady $ducked dB) are not the curve's ($quiet, $loud dB)"
+  done
+  [ $found -eq 1 ] || skip "no edition of Veltran with a key input in this build"
+  ;;
+key_peers)
+  # ZamCompX2 in its three formats with a key: at -30 dB and 10:1 on its side chain, a loud key
+  # (a 0 dBFS sine) ducks a -20 dBFS tone by more than 20 dB, and a silent key leaves it as it is.
+  # Its VST3 build takes the key bus (activated, its buffers in the process call) but its output
+  # does not follow the key, so there only the routing is checked.
+  "$vsthost" generate-demo tone.wav --tone -20 --seconds 1 --rate 48000 >/dev/null || fail "tone"
+  "$vsthost" generate-demo loud.wav --tone 0 --seconds 1 --rate 48000 --channels 1 >/dev/null || fail "loud key"
+  "$vsthost" generate-demo silent.wav --tone silence --seconds 1 --rate 48000 --channels 1 >/dev/null || fail "silent key"
+  "$vsthost" generate-demo stereo-loud.wav --tone 0 --seconds 1 --rate 48000 >/dev/null || fail "stereo key"
+  found=0
+  for peer in /usr/lib/clap/ZamCompX2.clap:'input port 1 "Sidechain Input"' \
+    /usr/lib/lv2/ZamCompX2.lv2:'side-chain input port lv2_sidechain_in' \
+    /usr/lib/vst3/ZamCompX2.vst3:'aux input bus 1 "Sidechain Input"'; do
+    plugin=${peer%%:*} where=${peer#*:} name=$(basename "${peer%%:*}")
+    [ -e "$plugin" ] || continue
+    found=1
+    sets=(--set Sidechain=1 --set Threshold=plain:-30 --set Ratio=plain:10)
+    for key in loud silent stereo-loud; do
+      "$vsthost" render "$plugin" tone.wav $name-$key.wav --key $key.wav "${sets[@]}" >$name-$key.txt 2>&1 ||
+        fail "$name with the $key key: $(cat $name-$key.txt)"
+      grep -qF "into the $where" $name-$key.txt || fail "$name: the key's route: $(cat $name-$key.txt)"
+    done
+    grep -q "^mapping:  the mean of the key's two channels feeds the key's one channel$" $name-stereo-loud.txt ||
+      fail "$name: a stereo key into a mono side chain: $(cat $name-stereo-loud.txt)"
+    "$vsthost" render "$plugin" tone.wav $name-none.wav "${sets[@]}" >$name-none.txt 2>&1 || fail "$name without a key"
+    grep -qF "key:      the $where" $name-none.txt && grep -q "is left unrouted$" $name-none.txt || fail "$name: no word of the unrouted key"
+    # Output RMS less input RMS, channel 1.
+    drop() { awk '$1 == 1 { print $5 - $3 }' "$1"; }
+    [ "$name" = ZamCompX2.vst3 ] && continue
+    echo "$name: output RMS less input RMS: loud key $(drop $name-loud.txt) dB, silent key $(drop $name-silent.txt) dB, none $(drop $name-none.txt) dB"
+    for key in loud stereo-loud; do
+      awk -v d="$(drop $name-$key.txt)" 'BEGIN { exit !(d < -20) }' || fail "$name: the $key key does not duck: $(drop $name-$key.txt) dB"
+    done
+    for key in silent none; do
+      awk -v d="$(drop $name-$key.txt)" 'BEGIN { exit !(d > -0.01 && d < 0.01) }' ||
+        fail "$name: the $key key changes the level by $(drop $name-$key.txt) dB"
+    done
+    # The key's step in a response: the gain follows it down by over 20 dB and back.
+    "$vsthost" response "$plugin" $name-step.png --key-step --settle 0.3 --after 1 "${sets[@]}" >$name-step.txt 2>&1 ||
+      fail "$name response --key-step: $(cat $name-step.txt)"
+    read -r before loud after <<<"$(sed -n 's/^gain: *\(-*[0-9.]*\) dB at .* dBFS before the step, \(-*[0-9.]*\) dB at 0 dBFS after.*, \(-*[0-9.]*\) dB at -30.*/\1 \2 \3/p' $name-step.txt)"
+    awk -v b="$before" -v l="$loud" -v a="$after" 'BEGIN { exit !(b > -0.1 && l < -20 && a > -0.1) }' ||
+      fail "$name: the gain does not follow the key's step: $(grep '^gain' $name-step.txt)"
+  done
+  [ $found -eq 1 ] || skip "ZamCompX2 is not installed in any of its formats"
+  ;;
+key_errors)
+  # --key refused: for a plug-in without a key input, and for key files that do not fit; a
+  # response --key-step too. Nothing is written.
+  "$vsthost" generate-demo in.wav --seconds 0.5 --rate 48000 >/dev/null || fail "input"
+  "$vsthost" generate-demo key44.wav --seconds 0.5 --rate 44100 >/dev/null || fail "44.1 kHz key"
+  "$vsthost" generate-demo short.wav --seconds 0.2 --rate 48000 --channels 1 >/dev/null || fail "short key"
+  echo "not audio" >text.wav
+  expect_error "--key into VST 2.4 Veltran" "has no key input (side chain)" render "$veltran" in.wav out.wav --key in.wav
+  expect_error "--key-step on VST 2.4 Veltran" "has no key input (side chain) to step" response "$veltran" out.png --key-step
+  expect_error "--tone without --key-step" "--tone is the main input's level under --key-step" response "$veltran" out.png --tone -10
+  zam=
+  for candidate in /usr/lib/clap/ZamCompX2.clap /usr/lib/lv2/ZamCompX2.lv2; do [ -e "$candidate" ] && zam=$candidate && break; done
+  [ -n "$zam" ] || skip "no ZamCompX2 with a key input is installed"
+  # A three-channel WAV of silence, 100 frames of 16 bits at 48 kHz, written byte by byte.
+  le() { local v=$1 n=$2; while [ $n -gt 0 ]; do printf "\\x$(printf %02x $((v & 255)))"; v=$((v >> 8)); n=$((n - 1)); done; }
+  { printf RIFF; le 636 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 3 2; le 48000 4; le 288000 4; le 6 2; le 16 2
+    printf data; le 600 4; head -c 600 /dev/zero; } >three.wav
+  printf '%s\n' "key: missing file|cannot read audio file|absent.wav" "key: not audio|cannot read audio file|text.wav" \
+    "key: another rate|is at 44100 Hz, the input at 48000 Hz|key44.wav" \
+    "key: three channels|has 3 channels; a key is mono or stereo|three.wav" >table.txt
+  while IFS='|' read -r name fragment key; do
+    expect_error "$name" "$fragment" render "$zam" in.wav out.wav --key "$key"
+  done <table.txt
+  expect_error "key: the output itself" "is the same file as the input" render "$zam" in.wav short.wav --key short.wav
+  # A shorter key is padded with silence, and says so.
+  "$vsthost" render "$zam" in.wav out.wav --key short.wav >short.txt 2>&1 || fail "short key: $(cat short.txt)"
+  grep -q "^note: *the key holds 9600 frames, the input 24000; the key is silent after its end$" short.txt ||
+    fail "the short key's note: $(cat short.txt)"
   ;;
 *)
   echo "unknown case $case_name" >&2
