@@ -118,6 +118,17 @@ std::pair<int, int> windowSize(Display* display, Window window) {
   return {attributes.width, attributes.height};
 }
 
+/// Loads the module as a host does (its entry, its factory) and creates the effect, initialised.
+void createEffect(DynamicLibrary& library, Vst3Ptr<IComponent>& component) {
+  ASSERT_TRUE(library.open(kModule)) << library.error();
+  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
+  ASSERT_TRUE(entry && entry(library.nativeHandle()));
+  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
+  Vst3Ptr<IPluginFactory> factory(getFactory());
+  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
+  component->initialize(nullptr);
+}
+
 TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
   Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
   if (!display) GTEST_SKIP() << "no X display";
@@ -133,14 +144,8 @@ TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
   DynamicLibrary library;
-  ASSERT_TRUE(library.open(kModule)) << library.error();
-  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
-  ASSERT_TRUE(entry && entry(library.nativeHandle()));
-  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
-  Vst3Ptr<IPluginFactory> factory(getFactory());
   Vst3Ptr<IComponent> component;
-  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
-  component->initialize(nullptr);
+  ASSERT_NO_FATAL_FAILURE(createEffect(library, component));
   Vst3Ptr<IEditController> controller = component.query<IEditController>();
   Vst3Ptr<IAudioProcessor> processor = component.query<IAudioProcessor>();
   Vst3Ptr<Edits> edits(new Edits);
@@ -246,7 +251,6 @@ TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
   processor.reset();
   component->terminate();
   component.reset();
-  factory.reset();
   auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
   EXPECT_TRUE(exit && exit());
   XDestroyWindow(display, parent);
@@ -263,14 +267,8 @@ TEST(Vst3ViewX11, TheHostsContentScaleSizesTheViewThroughResizeViewWhichTheHostM
   const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1320, 578, 0, 0, 0);
   XSync(display, False);  // the window exists for the editor's own connection
   DynamicLibrary library;
-  ASSERT_TRUE(library.open(kModule)) << library.error();
-  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
-  ASSERT_TRUE(entry && entry(library.nativeHandle()));
-  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
-  Vst3Ptr<IPluginFactory> factory(getFactory());
   Vst3Ptr<IComponent> component;
-  ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
-  component->initialize(nullptr);
+  ASSERT_NO_FATAL_FAILURE(createEffect(library, component));
   Vst3Ptr<IEditController> controller = component.query<IEditController>();
   Vst3Ptr<IPlugView> view(controller->createView("editor"));
   ASSERT_TRUE(view);
@@ -336,7 +334,6 @@ TEST(Vst3ViewX11, TheHostsContentScaleSizesTheViewThroughResizeViewWhichTheHostM
   controller.reset();
   component->terminate();
   component.reset();
-  factory.reset();
   auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
   EXPECT_TRUE(exit && exit());
   XDestroyWindow(display, parent);
