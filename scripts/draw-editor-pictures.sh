@@ -4,6 +4,9 @@
 #   docs/editor.png             the editor off-screen (build/linux/bin/render_editor), a drum loop
 #                               playing through the effect
 #   docs/editor-200.png         the same at 200% (render_editor --scale 2), 1320 x 578
+#   docs/editor-key.png         the face of the editions with a key input (VST3, CLAP, LV2), Key at
+#                               External (render_editor --key): the kick on the key ducks the snare
+#                               and the bass on the inputs
 #   docs/editor-linux-jalv.png  the LV2 editor in a real host, Debian's jalv (GTK 3), on an X display
 #                               (Xvfb, openbox) and a JACK server (dummy driver) of its own, with
 #                               jack_metro's clicks on the plug-in's inputs; cut to jalv's window
@@ -19,6 +22,7 @@ docs=$root/docs
 
 "$root/build/linux/bin/render_editor" "$docs/editor.png"
 "$root/build/linux/bin/render_editor" --scale 2 "$docs/editor-200.png"
+"$root/build/linux/bin/render_editor" --key "$docs/editor-key.png"
 
 work=$(mktemp -d)
 pids=()
@@ -84,4 +88,4 @@ w=$(sed -n 's/^ *Width: *//p' <<<"$info")
 h=$(sed -n 's/^ *Height: *//p' <<<"$info")
 import -window root "$work/screen.png"
 convert "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$docs/editor-linux-jalv.png"
-echo "draw-editor-pictures: $docs/editor.png, $docs/editor-linux-jalv.png (${w} x ${h})"
+echo "draw-editor-pictures: $docs/editor.png, $docs/editor-200.png, $docs/editor-key.png, $docs/editor-linux-jalv.png (${w} x ${h})"
