@@ -53,8 +53,8 @@ const float kSubnormalScale = std::ldexp(1.0f, -140);
 
 /// The whole test signal as the main input, and a key that differs from it: the signal 0.9 s on
 /// (wrapping round), its channels swapped, so that the key is loud where the input is quiet and
-/// the other way round; from 1.0 s to 1.1 s its samples are subnormal, which the detector's
-/// guard must flush alike on every target.
+/// the other way round. From 1.0 s to 1.1 s its samples are scaled into the subnormal floats: far
+/// below every threshold, they must render as a silent key does, whatever a target makes of them.
 struct Signals {
   explicit Signals(double rate) {
     TestSignal signal(rate);
