@@ -116,7 +116,7 @@ renders=()
 for b in linux linux-asan win32 win64; do renders+=("$root/build/$b/bin/crosstarget.f32"); done
 if [ -x "$root/build/linux/bin/crosstarget_compare" ] &&
   "$root/build/linux/bin/crosstarget_compare" --max-ulp 4 "${renders[@]}" | tee "$logs/crosstarget.log"; then
-  result[crosstarget]="ok, renders of linux-asan, win32 and win64 within 4 ulp of linux"
+  result[crosstarget]="ok, renders of linux-asan, win32 and win64 (VST 2.4, then CLAP keyed) within 4 ulp of linux"
 else
   result[crosstarget]="FAILED (build/logs/crosstarget.log)"
   failed=1

@@ -1,18 +1,22 @@
-// crosstarget_render <library file> <output file>
+// crosstarget_render <library file> <CLAP module> <output file>
 //
 // Renders the fixed test signal through the plug-in library on this target, with a handful of
 // settings at two sample rates and ever-changing block sizes, and writes every output sample
-// (then the three meter read-outs of each run) as raw little-endian 32-bit floats. The files of
-// the three targets are compared by crosstarget_compare.
+// (then the three meter read-outs of each run) as raw little-endian 32-bit floats. After them
+// come the keyed renders of the CLAP module of the same build (KeyedRender.h): the key input on
+// its second port, each run's outputs then its gain reduction. The files of the three targets
+// are compared by crosstarget_compare.
 //
-// Exits 1 when the library cannot be used, or when any output is not finite: the outputs are
-// pre-filled with NaN, so a process call that leaves samples unwritten fails here too.
+// Exits 1 when the library or the module cannot be used, or when any output is not finite: the
+// outputs are pre-filled with NaN, so a process call that leaves samples unwritten fails here too.
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bindings/vst2/VstAbi.h"
+#include "crosstarget/KeyedRender.h"
 #include "crosstarget/TestSignal.h"
 #include "platform/DynamicLibrary.h"
 
@@ -116,8 +120,8 @@ long renderCase(EntryPoint create, const RenderCase& c, double rate, std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: crosstarget_render <library file> <output file>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: crosstarget_render <library file> <CLAP module> <output file>\n");
     return 2;
   }
   DynamicLibrary library;
@@ -146,13 +150,21 @@ int main(int argc, char** argv) {
                        nonFinite);
       }
     }
+  const size_t vst2Values = out.size();
+  std::vector<std::string> errors;
+  if (!renderKeyedCases(argv[2], out, errors)) {
+    ok = false;
+    for (const std::string& e : errors)
+      std::fprintf(stderr, "crosstarget_render: %s: %s\n", argv[2], e.c_str());
+  }
 
-  std::FILE* file = std::fopen(argv[2], "wb");
+  std::FILE* file = std::fopen(argv[3], "wb");
   if (file == nullptr || std::fwrite(out.data(), sizeof(float), out.size(), file) != out.size() ||
       std::fclose(file) != 0) {
-    std::fprintf(stderr, "crosstarget_render: cannot write %s\n", argv[2]);
+    std::fprintf(stderr, "crosstarget_render: cannot write %s\n", argv[3]);
     return 1;
   }
-  std::printf("crosstarget_render: %zu values written to %s\n", out.size(), argv[2]);
+  std::printf("crosstarget_render: %zu values written to %s, the keyed ones from value %zu\n", out.size(),
+              argv[3], vst2Values);
   return ok ? 0 : 1;
 }
