@@ -18,7 +18,6 @@
 #include "tools/BenchSignal.h"
 #include "tools/Commands.h"
 #include "tools/PluginBenchSubject.h"
-#include "tools/Vst3BenchSubject.h"
 #include "tools/WorkerBenchSubject.h"
 
 namespace {
@@ -161,13 +160,6 @@ int runBench(int argc, char** argv) {
   std::vector<std::unique_ptr<BenchSubject>> subjects;
   subjects.push_back(std::make_unique<MemcpySubject>(signal));
   for (const std::string& path : arguments.positional()) {
-    if (Vst3HostedPlugin::isVst3Path(path)) {
-      auto bundle = std::make_unique<Vst3BenchSubject>(signal);
-      int status = 1;
-      if (!bundle->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);
-      subjects.push_back(std::move(bundle));
-      continue;
-    }
     auto plugin = std::make_unique<PluginBenchSubject>(signal);
     int status = 1;
     if (!plugin->load(path, arguments.values("set"), error, status)) return fail(error.c_str(), status);

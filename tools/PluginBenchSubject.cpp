@@ -35,10 +35,14 @@ bool PluginBenchSubject::load(const std::string& pluginPath, const std::vector<s
 }
 
 std::string PluginBenchSubject::name() const {
-  // A CLAP module or an LV2 bundle says so, since the same effect often comes in several formats.
+  // A CLAP module, a VST3 bundle or an LV2 bundle says so, since the same effect often comes in
+  // several formats; a VST3 row names its format before the channel counts, as it always has.
   const HostedPlugin::Format format = plugin->format();
-  return PluginIdentity::displayName(*plugin, path) + " " + std::to_string(plugin->numInputs()) + "/" +
-         std::to_string(plugin->numOutputs()) +
+  const std::string channels =
+      std::to_string(plugin->numInputs()) + "/" + std::to_string(plugin->numOutputs());
+  const std::string name = PluginIdentity::displayName(*plugin, path);
+  if (format == HostedPlugin::Format::Vst3) return name + " VST3 " + channels;
+  return name + " " + channels +
          (format == HostedPlugin::Format::Clap  ? " CLAP"
           : format == HostedPlugin::Format::Lv2 ? " LV2"
                                                 : "");

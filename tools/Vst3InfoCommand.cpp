@@ -1,5 +1,4 @@
 // vsthost info <bundle.vst3>: the factory, the audio effect class, its buses and every parameter.
-#include <cctype>
 #include <cstdio>
 
 #include "bindings/vst3/Utf16.h"
@@ -27,11 +26,6 @@ std::string decodeFlags(vst3::int32 flags) {
   for (const FlagName& flag : kParameterFlags)
     if (flags & flag.bit) text += (text.empty() ? "" : ",") + std::string(flag.name);
   return text.empty() ? "-" : text;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -83,33 +77,4 @@ int runVst3Info(const std::string& path) {
     }
   }
   return 0;
-}
-
-bool applyVst3Sets(const std::vector<std::string>& texts, Vst3HostedPlugin& plugin, std::string& error) {
-  std::vector<std::pair<int, float>> resolved;
-  for (const std::string& text : texts) {
-    const size_t equals = text.rfind('=');
-    if (equals == std::string::npos || equals == 0) {
-      error = "--set '" + text + "': expected NAME_OR_INDEX=VALUE";
-      return false;
-    }
-    const std::string key = text.substr(0, equals);
-    int found = -1;
-    for (int i = 0; i < plugin.numParams() && found < 0; ++i)
-      if (lower(plugin.parameterName(i)) == lower(key)) found = i;
-    long long index = 0;
-    if (found < 0 && parseInteger(key, 0, plugin.numParams() - 1, index)) found = static_cast<int>(index);
-    double value = 0.0;
-    if (found < 0) {
-      error = "--set '" + text + "': the plug-in has no parameter named '" + key + "' (see 'vsthost info')";
-      return false;
-    }
-    if (!parseNumber(text.substr(equals + 1), value) || value < 0.0 || value > 1.0) {
-      error = "--set '" + text + "': the value must be a normalised number from 0 to 1";
-      return false;
-    }
-    resolved.emplace_back(found, static_cast<float>(value));
-  }
-  for (const auto& [index, value] : resolved) plugin.setParameter(index, value);
-  return true;
 }
