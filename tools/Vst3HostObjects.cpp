@@ -37,34 +37,37 @@ const AttributeList::Value* AttributeList::find(AttrID id, Value::Kind kind) con
   return it != values.end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
-tresult AttributeList::setInt(AttrID id, int64 value) {
+template <class T>
+tresult AttributeList::setNumber(AttrID id, Value::Kind kind, T Value::*field, T value) {
   if (id == nullptr) return kInvalidArgument;
-  Value stored(Value::kInt);
-  stored.integer = value;
+  Value stored(kind);
+  stored.*field = value;
   values.insert_or_assign(id, stored);
   return kResultOk;
+}
+
+template <class T>
+tresult AttributeList::getNumber(AttrID id, Value::Kind kind, T Value::*field, T& value) const {
+  const Value* found = find(id, kind);
+  if (found == nullptr) return kResultFalse;
+  value = found->*field;
+  return kResultOk;
+}
+
+tresult AttributeList::setInt(AttrID id, int64 value) {
+  return setNumber(id, Value::kInt, &Value::integer, value);
 }
 
 tresult AttributeList::getInt(AttrID id, int64& value) {
-  const Value* found = find(id, Value::kInt);
-  if (found == nullptr) return kResultFalse;
-  value = found->integer;
-  return kResultOk;
+  return getNumber(id, Value::kInt, &Value::integer, value);
 }
 
 tresult AttributeList::setFloat(AttrID id, double value) {
-  if (id == nullptr) return kInvalidArgument;
-  Value stored(Value::kFloat);
-  stored.real = value;
-  values.insert_or_assign(id, stored);
-  return kResultOk;
+  return setNumber(id, Value::kFloat, &Value::real, value);
 }
 
 tresult AttributeList::getFloat(AttrID id, double& value) {
-  const Value* found = find(id, Value::kFloat);
-  if (found == nullptr) return kResultFalse;
-  value = found->real;
-  return kResultOk;
+  return getNumber(id, Value::kFloat, &Value::real, value);
 }
 
 tresult AttributeList::setString(AttrID id, const TChar* string) {

@@ -49,6 +49,11 @@ private:
     std::vector<char> bytes;
   };
   const Value* find(AttrID id, Value::Kind kind) const;
+  /// setInt and setFloat, getInt and getFloat: field is where a Value of kind keeps the number.
+  template <class T>
+  tresult setNumber(AttrID id, Value::Kind kind, T Value::*field, T value);
+  template <class T>
+  tresult getNumber(AttrID id, Value::Kind kind, T Value::*field, T& value) const;
   std::map<std::string, Value> values;
 };
 
