@@ -42,20 +42,38 @@ const char* const kCategoryNames[] = {"unknown",     "effect",      "synth",    
                                       "mastering",   "spacializer", "room effect", "surround effect",
                                       "restoration", "offline",     "shell",       "generator"};
 
-std::string decodeFlags(VstInt32 flags) {
+// The names of a flag word's set bits, in the order of names, between separators; unknown bits
+// in hex after them; none for no bit.
+template <size_t N>
+std::string decodeBits(uint32_t bits, const FlagName (&names)[N], const char* separator, const char* none) {
   std::string text;
-  VstInt32 known = 0;
-  for (const FlagName& flag : kFlagNames) {
-    known |= flag.bit;
-    if (flags & flag.bit) text += (text.empty() ? "" : " ") + std::string(flag.name);
+  uint32_t known = 0;
+  for (const FlagName& flag : names) {
+    known |= static_cast<uint32_t>(flag.bit);
+    if (bits & static_cast<uint32_t>(flag.bit))
+      text += (text.empty() ? "" : separator) + std::string(flag.name);
   }
-  if (flags & ~known) {
+  if (bits & ~known) {
     char rest[32];
-    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : " ",
-                  static_cast<unsigned>(flags & ~known));
+    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : separator,
+                  static_cast<unsigned>(bits & ~known));
     text += rest;
   }
-  return text.empty() ? "none" : text;
+  return text.empty() ? none : text;
+}
+
+// The key input, the channel counts and the latency of a CLAP or LV2 plug-in, as HostedPlugin
+// tells them.
+void printKeyAndChannels(const HostedPlugin& plugin) {
+  std::printf("key input:      %s\n",
+              plugin.keyChannels() > 0
+                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
+                     (plugin.keyChannels() == 1 ? "" : "s"))
+                        .c_str()
+                  : "(none)");
+  std::printf("inputs:         %d\n", plugin.numInputs());
+  std::printf("outputs:        %d\n", plugin.numOutputs());
+  std::printf("latency:        %d frames\n", plugin.initialDelay());
 }
 
 void printVst2(const std::string& path, const HostedVst2Plugin& plugin) {
@@ -79,7 +97,8 @@ void printVst2(const std::string& path, const HostedVst2Plugin& plugin) {
   std::printf("parameters:     %d\n", plugin.numParams());
   std::printf("latency:        %d frames\n", plugin.initialDelay());
   std::printf("tail size:      %ld\n", static_cast<long>(plugin.tailSize()));
-  std::printf("flags:          %s\n", decodeFlags(plugin.flags()).c_str());
+  std::printf("flags:          %s\n",
+              decodeBits(static_cast<uint32_t>(plugin.flags()), kFlagNames, " ", "none").c_str());
 
   if (plugin.numParams() > 0) {
     std::printf("\n%5s  %-24s %-16s %-10s %s\n", "index", "name", "display", "label", "value");
@@ -89,23 +108,6 @@ void printVst2(const std::string& path, const HostedVst2Plugin& plugin) {
                   plugin.getParameter(i));
     }
   }
-}
-
-// The names of a CLAP flag word's set bits, in bit order; unknown bits in hex.
-std::string decodeBits(uint32_t bits, const FlagName* names, size_t count) {
-  std::string text;
-  uint32_t known = 0;
-  for (size_t i = 0; i < count; ++i) {
-    known |= static_cast<uint32_t>(names[i].bit);
-    if (bits & static_cast<uint32_t>(names[i].bit))
-      text += (text.empty() ? "" : ",") + std::string(names[i].name);
-  }
-  if (bits & ~known) {
-    char rest[32];
-    std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : ",", static_cast<unsigned>(bits & ~known));
-    text += rest;
-  }
-  return text.empty() ? "-" : text;
 }
 
 const FlagName kPortFlagNames[] = {
@@ -124,10 +126,9 @@ std::string orNone(const char* text) {
 void printClapPorts(const char* title, const std::vector<clap::AudioPortInfo>& ports) {
   std::printf("%-16s%zu\n", title, ports.size());
   for (const clap::AudioPortInfo& port : ports) {
-    std::printf(
-        "  port %-10u %-24s %u channel%s, type %s, flags %s", port.id, port.name, port.channel_count,
-        port.channel_count == 1 ? "" : "s", orNone(port.port_type).c_str(),
-        decodeBits(port.flags, kPortFlagNames, sizeof kPortFlagNames / sizeof kPortFlagNames[0]).c_str());
+    std::printf("  port %-10u %-24s %u channel%s, type %s, flags %s", port.id, port.name, port.channel_count,
+                port.channel_count == 1 ? "" : "s", orNone(port.port_type).c_str(),
+                decodeBits(port.flags, kPortFlagNames, ",", "-").c_str());
     if (port.in_place_pair != clap::kInvalidId) std::printf(", in place with %u", port.in_place_pair);
     std::printf("\n");
   }
@@ -157,15 +158,7 @@ void printClap(const std::string& path, const HostedClapPlugin& plugin) {
   std::printf("extensions:     %s\n", extensions.empty() ? "(none)" : extensions.c_str());
   printClapPorts("audio inputs:", plugin.inputs());
   printClapPorts("audio outputs:", plugin.outputs());
-  std::printf("key input:      %s\n",
-              plugin.keyChannels() > 0
-                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
-                     (plugin.keyChannels() == 1 ? "" : "s"))
-                        .c_str()
-                  : "(none)");
-  std::printf("inputs:         %d\n", plugin.numInputs());
-  std::printf("outputs:        %d\n", plugin.numOutputs());
-  std::printf("latency:        %d frames\n", plugin.initialDelay());
+  printKeyAndChannels(plugin);
   if (!plugin.hasTail())
     std::printf("tail:           (no tail extension)\n");
   else if (plugin.tailFrames() >= clap::kInfiniteTail)
@@ -183,8 +176,7 @@ void printClap(const std::string& path, const HostedClapPlugin& plugin) {
                   plugin.parameterDisplay(i).c_str(), plugin.valueText(i, info.min_value).c_str(),
                   plugin.valueText(i, info.max_value).c_str(),
                   plugin.valueText(i, info.default_value).c_str(), plugin.getParameter(i),
-                  decodeBits(info.flags, kParamFlagNames, sizeof kParamFlagNames / sizeof kParamFlagNames[0])
-                      .c_str());
+                  decodeBits(info.flags, kParamFlagNames, ",", "-").c_str());
     }
     std::printf("\n%5s  %-24s %14s %14s %14s %14s\n", "index", "plain values:", "min", "max", "default",
                 "value");
@@ -247,15 +239,7 @@ void printLv2(const std::string& path, const HostedLv2Plugin& plugin) {
                 kindName(port.kind), port.optional ? ", connection optional" : "",
                 port.reportsLatency ? ", reports latency" : "");
   }
-  std::printf("key input:      %s\n",
-              plugin.keyChannels() > 0
-                  ? (plugin.keyDescription() + ", " + std::to_string(plugin.keyChannels()) + " channel" +
-                     (plugin.keyChannels() == 1 ? "" : "s"))
-                        .c_str()
-                  : "(none)");
-  std::printf("inputs:         %d\n", plugin.numInputs());
-  std::printf("outputs:        %d\n", plugin.numOutputs());
-  std::printf("latency:        %d frames\n", plugin.initialDelay());
+  printKeyAndChannels(plugin);
   std::printf("parameters:     %d\n", plugin.numParams());
   if (plugin.numParams() > 0) {
     std::printf("\n%5s  %4s  %-16s %-24s %-16s %-8s %12s %12s %12s %s\n", "index", "port", "symbol", "name",
