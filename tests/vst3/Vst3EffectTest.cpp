@@ -17,7 +17,7 @@
 #include "bindings/vst3/Vst3Object.h"
 #include "bindings/vst3/Vst3View.h"
 #include "lv2/VSTInstance.h"
-#include "platform/DynamicLibrary.h"
+#include "support/Vst3TestModule.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -26,18 +26,9 @@
 #endif
 
 using namespace vst3;
+using namespace vst3test;
 
 namespace {
-
-#if defined(_WIN64)
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-win/Veltran.vst3";
-#elif defined(_WIN32)
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86-win/Veltran.vst3";
-#else
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-linux/Veltran.so";
-#endif
-
-const Uid kClassId = Uid::fromNumbers(0x7F912BD9, 0x4C054A7B, 0xBE2679A4, 0x87465945);
 
 // The host's side of the process call and of state, kept as small as the tests need.
 class Queue : public Vst3Object<IParamValueQueue> {
@@ -191,17 +182,10 @@ constexpr double kInternal = 0.0, kExternal = 1.0;
 class Vst3Effect : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(library.open(kModule)) << library.error();
-#if defined(_WIN32)
-    auto init = reinterpret_cast<bool(VST3_API*)()>(library.symbol("InitDll"));
-    ASSERT_TRUE(init && init());
-#else
-    auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
-    ASSERT_TRUE(entry && entry(library.nativeHandle()));
-#endif
-    auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
-    ASSERT_NE(getFactory, nullptr);
-    factory = Vst3Ptr<IPluginFactory>(getFactory());
+    std::string error;
+    ASSERT_TRUE(enterModule(library, error)) << error;
+    factory = factoryOf(library);
+    ASSERT_TRUE(factory);
     component = create();
     ASSERT_TRUE(component);
     processor = component.query<IAudioProcessor>();
@@ -214,12 +198,7 @@ protected:
     if (component) component->terminate();
     component.reset();
     factory.reset();
-#if defined(_WIN32)
-    auto exit = reinterpret_cast<bool(VST3_API*)()>(library.symbol("ExitDll"));
-#else
-    auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
-#endif
-    ASSERT_TRUE(exit && exit());
+    ASSERT_TRUE(exitModule(library));
   }
 
   Vst3Ptr<IComponent> create() {

@@ -19,14 +19,12 @@
 #include "bindings/vst3/Vst3Controller.h"
 #include "bindings/vst3/Vst3Object.h"
 #include "bindings/vst3/Vst3View.h"
-#include "platform/DynamicLibrary.h"
+#include "support/Vst3TestModule.h"
 
 using namespace vst3;
+using namespace vst3test;
 
 namespace {
-
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-linux/Veltran.so";
-const Uid kClassId = Uid::fromNumbers(0x7F912BD9, 0x4C054A7B, 0xBE2679A4, 0x87465945);
 
 class RunLoopFrame : public Vst3Object<IPlugFrame, linuxui::IRunLoop> {
 public:
@@ -120,11 +118,10 @@ std::pair<int, int> windowSize(Display* display, Window window) {
 
 /// Loads the module as a host does (its entry, its factory) and creates the effect, initialised.
 void createEffect(DynamicLibrary& library, Vst3Ptr<IComponent>& component) {
-  ASSERT_TRUE(library.open(kModule)) << library.error();
-  auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
-  ASSERT_TRUE(entry && entry(library.nativeHandle()));
-  auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
-  Vst3Ptr<IPluginFactory> factory(getFactory());
+  std::string error;
+  ASSERT_TRUE(enterModule(library, error)) << error;
+  const Vst3Ptr<IPluginFactory> factory = factoryOf(library);
+  ASSERT_TRUE(factory);
   ASSERT_EQ(factory->createInstance(kClassId.bytes, IComponent::iid.bytes, component.put()), kResultOk);
   component->initialize(nullptr);
 }
@@ -251,8 +248,7 @@ TEST(Vst3ViewX11, RunsOnTheHostsLoopSendsGesturesAndFollowsTheHost) {
   processor.reset();
   component->terminate();
   component.reset();
-  auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
-  EXPECT_TRUE(exit && exit());
+  EXPECT_TRUE(exitModule(library));
   XDestroyWindow(display, parent);
   XCloseDisplay(display);
 }
@@ -334,8 +330,7 @@ TEST(Vst3ViewX11, TheHostsContentScaleSizesTheViewThroughResizeViewWhichTheHostM
   controller.reset();
   component->terminate();
   component.reset();
-  auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
-  EXPECT_TRUE(exit && exit());
+  EXPECT_TRUE(exitModule(library));
   XDestroyWindow(display, parent);
   XCloseDisplay(display);
 }

@@ -8,51 +8,27 @@
 #include "bindings/vst3/Utf16.h"
 #include "bindings/vst3/Vst3Object.h"
 #include "bindings/vst3/Vst3Processor.h"
-#include "platform/DynamicLibrary.h"
+#include "support/Vst3TestModule.h"
 
 using namespace vst3;
+using namespace vst3test;
 
 namespace {
 
-#if defined(_WIN64)
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-win/Veltran.vst3";
-#elif defined(_WIN32)
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86-win/Veltran.vst3";
-#else
-constexpr char kModule[] = VELTRAN_VST3_BUNDLE "/Contents/x86_64-linux/Veltran.so";
-#endif
-
 // Sessions store it: these four numbers never change.
 constexpr char kClassIdText[] = "7F912BD94C054A7BBE2679A487465945";
-const Uid kClassId = Uid::fromNumbers(0x7F912BD9, 0x4C054A7B, 0xBE2679A4, 0x87465945);
 
 class Vst3Module : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(library.open(kModule)) << library.error();
-#if defined(_WIN32)
-    auto init = reinterpret_cast<bool(VST3_API*)()>(library.symbol("InitDll"));
-    ASSERT_NE(init, nullptr);
-    ASSERT_TRUE(init());
-#else
-    auto entry = reinterpret_cast<bool (*)(void*)>(library.symbol("ModuleEntry"));
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry(library.nativeHandle()));
-#endif
-    auto getFactory = reinterpret_cast<IPluginFactory*(VST3_API*)()>(library.symbol("GetPluginFactory"));
-    ASSERT_NE(getFactory, nullptr);
-    factory = Vst3Ptr<IPluginFactory>(getFactory());
+    std::string error;
+    ASSERT_TRUE(enterModule(library, error)) << error;
+    factory = factoryOf(library);
     ASSERT_TRUE(factory);
   }
   void TearDown() override {
     factory.reset();
-#if defined(_WIN32)
-    auto exit = reinterpret_cast<bool(VST3_API*)()>(library.symbol("ExitDll"));
-#else
-    auto exit = reinterpret_cast<bool (*)()>(library.symbol("ModuleExit"));
-#endif
-    ASSERT_NE(exit, nullptr);
-    EXPECT_TRUE(exit());
+    EXPECT_TRUE(exitModule(library));
   }
 
   DynamicLibrary library;
