@@ -8,6 +8,7 @@
 local work = assert(os.getenv("VELTRAN_ARDOUR_WORK"), "VELTRAN_ARDOUR_WORK is not set")
 local name = assert(os.getenv("VELTRAN_ARDOUR_RENDER"), "VELTRAN_ARDOUR_RENDER is not set")
 local rate = 44100
+local export_and_quit = dofile(assert(os.getenv("VELTRAN_ARDOUR_EXPORT"), "VELTRAN_ARDOUR_EXPORT is not set"))
 
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no Dummy backend")
 local session = assert(create_session(work .. "/session-" .. name, "veltran", rate), "no session")
@@ -36,14 +37,4 @@ local controls = assert(renders[name], "no render named " .. name)
 for which, value in pairs(controls) do
   assert(ARDOUR.LuaAPI.set_processor_param(plugin, which, value), "control " .. which .. " not set")
 end
-local export = session:simple_export()
-export:set_name(name)
-export:set_folder(work .. "/export")
-export:set_range(0, 4 * rate)
--- "WAV @ session-rate", one of Ardour's own presets: 16-bit, not normalised.
-assert(export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
-assert(export:run_export(), "the export of " .. name .. " failed")
-print("rendered: " .. name)
-
-close_session()
-quit()
+export_and_quit(session, work, name, rate)

@@ -229,32 +229,15 @@ apply | key)
   ;;
 ardour)
   need ardour7-lua
+  source "$here/../support/ardour.sh"
   mkdir -p home
-  # A home of its own: Ardour's configuration and caches stay in the work folder, and no plug-in
-  # folder of the user's is searched. LV2_PATH names this build's bundles alone.
+  # LV2_PATH names this build's bundles alone.
   for render in bypassed makeup compressed; do
-    HOME=$work/home VELTRAN_ARDOUR_WORK=$work VELTRAN_ARDOUR_RENDER=$render LV2_PATH=$(dirname "$bundle") \
-      timeout -k 10 120 ardour7-lua "$here/ardour_render.lua" </dev/null >"ardour-$render.txt" 2>&1
-    status=$?
-    grep -v "^\[ERROR\]: Ignored format" "ardour-$render.txt"
-    [ $status -eq 0 ] || fail "ardour7-lua ($render) exited with $status"
+    ardour_render "$here/ardour_render.lua" "$render" LV2_PATH="$(dirname "$bundle")"
     grep -q "^plugin: Veltran urn:halvo:veltran$" "ardour-$render.txt" ||
       fail "Ardour did not load Veltran from LV2_PATH ($render)"
   done
-  level() {  # render field (1 peak, 2 RMS, 3 frames)
-    "$wav_level" "export/$1.wav" | cut -d' ' -f"$2"
-  }
-  for render in bypassed makeup compressed; do
-    [ -f "export/$render.wav" ] || { fail "no export/$render.wav"; continue; }
-    [ "$(level "$render" 3)" = 176400 ] || fail "$render.wav holds $(level "$render" 3) frames, not 4 s at 44.1 kHz"
-  done
-  if [ "$failures" -eq 0 ]; then
-    bypassed=$(level bypassed 2) makeup=$(level makeup 2) compressed=$(level compressed 2)
-    echo "ardour: RMS bypassed $bypassed dBFS, makeup +12 dB $makeup dBFS, compressed $compressed dBFS"
-    awk -v a="$bypassed" -v b="$makeup" 'BEGIN { d = b - a; exit !(d > 11.8 && d < 12.2) }' ||
-      fail "12 dB of makeup raised the level by $(awk -v a="$bypassed" -v b="$makeup" 'BEGIN { print b - a }') dB"
-    awk -v b="$makeup" -v c="$compressed" 'BEGIN { exit !(c < b - 6) }' || fail "compression took the level only from $makeup to $compressed dBFS"
-  fi
+  ardour_check_renders bypassed makeup compressed
   ;;
 jalv | jalv_show | jalv_hidpi)
   mode=embedded

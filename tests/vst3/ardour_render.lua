@@ -13,6 +13,7 @@
 local work = assert(os.getenv("VELTRAN_ARDOUR_WORK"), "VELTRAN_ARDOUR_WORK is not set")
 local name = assert(os.getenv("VELTRAN_ARDOUR_RENDER"), "VELTRAN_ARDOUR_RENDER is not set")
 local rate = 44100
+local export_and_quit = dofile(assert(os.getenv("VELTRAN_ARDOUR_EXPORT"), "VELTRAN_ARDOUR_EXPORT is not set"))
 
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no Dummy backend")
 local session = assert(create_session(work .. "/session-" .. name, "veltran", rate), "no session")
@@ -92,14 +93,4 @@ for which, value in pairs(controls) do
   control:set_value(value, PBD.GroupControlDisposition.NoGroup)
   print("set: " .. which .. " " .. value .. " reads " .. control:get_value())
 end
-local export = session:simple_export()
-export:set_name(name)
-export:set_folder(work .. "/export")
-export:set_range(0, 4 * rate)
--- "WAV @ session-rate", one of Ardour's own presets: 16-bit, not normalised.
-assert(export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
-assert(export:run_export(), "the export of " .. name .. " failed")
-print("rendered: " .. name)
-
-close_session()
-quit()
+export_and_quit(session, work, name, rate)

@@ -41,31 +41,17 @@ scanner)
   ;;
 ardour)
   command -v ardour7-lua >/dev/null || skip "ardour7-lua is missing"
+  source "$here/../support/ardour.sh"
   scan || fail "ardour-vst3-scanner exited with $?"
   for render in bypassed makeup compressed keyed internal; do
-    HOME=$work/home VELTRAN_ARDOUR_WORK=$work VELTRAN_ARDOUR_RENDER=$render VST3_PATH=$work/vst3 \
-      timeout -k 10 120 ardour7-lua "$here/ardour_render.lua" </dev/null >"ardour-$render.txt" 2>&1
-    status=$?
-    grep -v "^\[ERROR\]: Ignored format" "ardour-$render.txt"
-    [ $status -eq 0 ] || fail "ardour7-lua ($render) exited with $status"
+    ardour_render "$here/ardour_render.lua" "$render" VST3_PATH="$work/vst3"
     grep -q "^plugin: Veltran 7F912BD94C054A7BBE2679A487465945 Fx|Dynamics Halvo$" "ardour-$render.txt" ||
       fail "Ardour did not list Veltran from VST3_PATH ($render)"
   done
   grep -q "^control: 9 Gain Reduction$" ardour-compressed.txt || fail "Ardour does not show the gain reduction"
   grep -q "Internal Use" ardour-compressed.txt && fail "Ardour shows Internal Use"
-  level() {  # render field (1 peak, 2 RMS, 3 frames)
-    "$wav_level" "export/$1.wav" | cut -d' ' -f"$2"
-  }
-  for render in bypassed makeup compressed keyed internal; do
-    [ -f "export/$render.wav" ] || { fail "no export/$render.wav"; continue; }
-    [ "$(level "$render" 3)" = 176400 ] || fail "$render.wav holds $(level "$render" 3) frames, not 4 s at 44.1 kHz"
-  done
+  ardour_check_renders bypassed makeup compressed keyed internal
   if [ "$failures" -eq 0 ]; then
-    bypassed=$(level bypassed 2) makeup=$(level makeup 2) compressed=$(level compressed 2)
-    echo "ardour: RMS bypassed $bypassed dBFS, makeup +12 dB $makeup dBFS, compressed $compressed dBFS"
-    awk -v a="$bypassed" -v b="$makeup" 'BEGIN { d = b - a; exit !(d > 11.8 && d < 12.2) }' ||
-      fail "12 dB of makeup raised the level by $(awk -v a="$bypassed" -v b="$makeup" 'BEGIN { print b - a }') dB"
-    awk -v b="$makeup" -v c="$compressed" 'BEGIN { exit !(c < b - 6) }' || fail "compression took the level only from $makeup to $compressed dBFS"
     # The key at 0 dBFS reads -9.03 dB at the RMS detector, 20.97 dB above the -30 dB threshold:
     # at 10:1 the tone loses 0.9 of that, 18.87 dB (tests/tools/vsthost_tests.sh, curve_known).
     # The last second alone, where the gain has settled: the export's 16-bit samples are the
