@@ -1,8 +1,10 @@
 // The built VST3 module as the tests load it, through its exported functions as a host does: its
 // place in the bundle for this target, the effect's class id, and the module's entry, factory and
-// exit. The id is written out here, not taken from the module's sources: sessions store it, so a
-// changed id must fail the tests.
+// exit, alone or as a test fixture. The id is written out here, not taken from the module's sources: sessions
+// store it, so a changed id must fail the tests.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -60,5 +62,24 @@ inline bool exitModule(const DynamicLibrary& library) {
 #endif
   return exit != nullptr && exit();
 }
+
+/// A test with the module entered and its factory at hand; TearDown releases the factory and
+/// leaves the module, so a test's own objects go first.
+class ModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(enterModule(library, error)) << error;
+    factory = factoryOf(library);
+    ASSERT_TRUE(factory);
+  }
+  void TearDown() override {
+    factory.reset();
+    EXPECT_TRUE(exitModule(library));
+  }
+
+  DynamicLibrary library;
+  vst3::Vst3Ptr<vst3::IPluginFactory> factory;
+};
 
 }  // namespace vst3test

@@ -179,13 +179,11 @@ struct KeyBus {
 constexpr ParamID kKey = 9;
 constexpr double kInternal = 0.0, kExternal = 1.0;
 
-class Vst3Effect : public ::testing::Test {
+class Vst3Effect : public ModuleTest {
 protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(enterModule(library, error)) << error;
-    factory = factoryOf(library);
-    ASSERT_TRUE(factory);
+    ModuleTest::SetUp();
+    if (HasFatalFailure()) return;
     component = create();
     ASSERT_TRUE(component);
     processor = component.query<IAudioProcessor>();
@@ -197,8 +195,7 @@ protected:
     controller.reset();
     if (component) component->terminate();
     component.reset();
-    factory.reset();
-    ASSERT_TRUE(exitModule(library));
+    ModuleTest::TearDown();
   }
 
   Vst3Ptr<IComponent> create() {
@@ -280,8 +277,6 @@ protected:
 
   /// The key's bus as run passes it, or null for the main buses alone.
   const AudioBusBuffers* keyBus = nullptr;
-  DynamicLibrary library;
-  Vst3Ptr<IPluginFactory> factory;
   Vst3Ptr<IComponent> component;
   Vst3Ptr<IAudioProcessor> processor;
   Vst3Ptr<IEditController> controller;

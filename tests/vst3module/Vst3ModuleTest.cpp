@@ -18,22 +18,7 @@ namespace {
 // Sessions store it: these four numbers never change.
 constexpr char kClassIdText[] = "7F912BD94C054A7BBE2679A487465945";
 
-class Vst3Module : public ::testing::Test {
-protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(enterModule(library, error)) << error;
-    factory = factoryOf(library);
-    ASSERT_TRUE(factory);
-  }
-  void TearDown() override {
-    factory.reset();
-    EXPECT_TRUE(exitModule(library));
-  }
-
-  DynamicLibrary library;
-  Vst3Ptr<IPluginFactory> factory;
-};
+using Vst3Module = ModuleTest;
 
 TEST_F(Vst3Module, FactoryNamesTheMakerAndTheOneClass) {
   PFactoryInfo info{};
