@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Ardour without its GUI (ardour7-lua) for the LV2 and VST3 bundle tests: one render a process,
 # and the checks of the renders both formats make. Sourced by a case script that is in its work
 # folder ($work) and defines fail (which counts $failures) and $wav_level (tests/lv2's level tool).
