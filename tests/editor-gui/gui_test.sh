@@ -84,6 +84,19 @@ dismiss() {
   done
   fail "Return did not close the box (no $1 x '$2' in the log)"
 }
+# Waits up to $1 seconds until the X input focus is on a window named $2. The host logs a box as
+# wine activates it, and wine hands it the X focus only after that: keys typed in between go to
+# the window that had the focus, and on a loaded machine the gap is long enough to lose a name or
+# its Return.
+wait_focus() {
+  local tries=$(($1 * 10)) focus
+  until focus=$(xdotool getwindowfocus 2>/dev/null) && [ "$(xdotool getwindowname "$focus" 2>/dev/null)" = "$2" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the host ended while waiting for the focus on '$2'"
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the X focus never reached '$2' (it is on '$(xdotool getwindowfocus getwindowname 2>&1)')"
+    sleep 0.1
+  done
+}
 field() { grep -m1 "^$1 " "$log" | tr -d '\r' | cut -d' ' -f"$2"; }
 # Pixels that differ between two pictures (ImageMagick prints the count on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -223,6 +236,7 @@ case $scenario in
     name="Gui Saved $bits-$$"
     choose 200 14 1
     wait_for 10 '^ACTIVATE #32770\|Save Preset As\|'
+    wait_focus 30 'Save Preset As'
     xdotool type --delay 30 "$name"
     xdotool key Return
     wait_for 10 '^UPDATEDISPLAY'
@@ -247,6 +261,7 @@ case $scenario in
     redraws=$(grep -c '^UPDATEDISPLAY' "$log")
     choose 200 14 1
     wait_for 10 '^ACTIVATE #32770\|Save Preset As\|'
+    wait_focus 30 'Save Preset As'
     xdotool type --delay 30 "Nowhere"
     xdotool key Return
     # The warning box, owned by the editor's window, says why.
@@ -288,6 +303,7 @@ case $scenario in
       choose 200 14 1
       wait_count 10 $((dialogs + 1)) '^DIALOG SHOWN Save Preset As'
       host_closes "$how"
+      wait_focus 30 'Save Preset As'
       xdotool type --delay 30 "$name"
       xdotool key Return
       wait_count 10 $((dialogs + 1)) '^DIALOG CLOSED Save Preset As'
