@@ -17,6 +17,8 @@ packages=(
   wine wine64 wine32:i386
   # window tests under X
   xvfb xdotool openbox x11-utils imagemagick fonts-wine
+  # the window tests' probe of the keyboard grab (python3 with ctypes) and their locks (flock)
+  python3 util-linux
   # other VST 2.4 plug-ins the command-line host is tried with (zam-plugins ships CLAP modules too)
   zam-plugins lsp-plugins-vst
   # a CLAP host whose plug-in scanner lists CLAP modules
