@@ -1,5 +1,5 @@
-// The module's handle on Linux: the base address of the loaded module, found when the loader runs
-// its constructors.
+// A plug-in module's own handle on Linux: the base address of the loaded module, found when the
+// loader runs its constructors. Compiled into each module itself (veltran_module_handle).
 #include <dlfcn.h>
 
 #include "platform/ModuleHandle.h"
