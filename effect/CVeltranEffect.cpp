@@ -66,7 +66,9 @@ void CVeltranEffect::processSplit(const float* const* inputs, const float* const
 
 void CVeltranEffect::processPart(const float* const* inputs, const float* const* key, float* const* outputs,
                                  int done, int frames) {
-  const bool external = key && keyPosition.load(std::memory_order_relaxed) >= 0.5f;
+  const bool external = key && keyExternal();
+  // A block from its start passes the host's arrays as they are: the audio path judges missing
+  // buffers (a null array or channel) itself.
   if (done == 0) {
     if (external)
       audio.process(inputs, key, outputs, frames);
@@ -93,7 +95,7 @@ void CVeltranEffect::getKeyStatusText(char* text) const {
     text[0] = '\0';
     return;
   }
-  if (keyPosition.load(std::memory_order_relaxed) < 0.5f) {
+  if (!keyExternal()) {
     std::snprintf(text, kStatusTextSize, "Key : Internal");
     return;
   }
@@ -172,7 +174,7 @@ void CVeltranEffect::getParameterLabel(int index, char* text) const {
 
 void CVeltranEffect::getParameterDisplay(int index, char* text) const {
   if (index == kKeyControlIndex && hasKeyInput()) {
-    std::strcpy(text, keyPosition.load(std::memory_order_relaxed) >= 0.5f ? "External" : "Internal");
+    std::strcpy(text, keyExternal() ? "External" : "Internal");
     return;
   }
   parameters.getParameterDisplay(index, text);
@@ -223,7 +225,7 @@ std::size_t CVeltranEffect::saveState(unsigned char* bytes, std::size_t capacity
   programs.getProgramName(program.name);
   for (int i = 0; i < kNumParameters; ++i) program.values[i] = parameters.getNormalized(i);
   if (!hasKeyInput()) return staterecord::encode(program, bytes, capacity);
-  const std::uint32_t key = keyPosition.load(std::memory_order_relaxed) >= 0.5f ? 1u : 0u;
+  const std::uint32_t key = keyExternal() ? 1u : 0u;
   return staterecord::encode(program, key, bytes, capacity);
 }
 

@@ -184,6 +184,8 @@ private:
   /// External.
   void processPart(const float* const* inputs, const float* const* key, float* const* outputs, int done,
                    int frames);
+  /// Whether the key control stands at External (it holds 0 or 1).
+  bool keyExternal() const { return keyPosition.load(std::memory_order_relaxed) >= 0.5f; }
 
   // What the program store asks (CVeltranProgramHost): UI thread.
   void applyProgramParameter(int index, float value) override;
